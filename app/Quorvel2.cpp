@@ -1,0 +1,247 @@
+#include "Quorvel2.h"
+
+#include "help2.h"
+#include "editor/laba2.h"
+#include "kb/variables.h"
+#include "platform/application.h"
+#include "platform/winexec.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+TFmMain* FmMain = nullptr;
+
+namespace {
+
+const QColor Blue(0, 0, 255);
+
+QWidget* NewPanel(QWidget* parent, const QColor& color = QColor())
+{
+    auto* panel = new QWidget(parent);
+    if (color.isValid()) {
+        panel->setAutoFillBackground(true);
+        QPalette pal = panel->palette();
+        pal.setColor(QPalette::Window, color);
+        panel->setPalette(pal);
+    }
+    return panel;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& text, int points, int height)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSize(points);
+    label->setFont(font);
+    label->setFixedHeight(height);
+    return label;
+}
+
+// A white caption, centred, as over the answer lists.
+QLabel* NewHeading(QWidget* parent, const QString& text, bool centred)
+{
+    QLabel* label = NewLabel(parent, text, 9, 13);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Window, Blue);
+    label->setPalette(pal);
+    label->setAutoFillBackground(true);
+    if (centred)
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+platform::TListBox* NewList(QWidget* parent, bool blueText = false)
+{
+    auto* list = new platform::TListBox(parent);
+    list->SetRowHeight(13);
+    if (blueText) {
+        QPalette pal = list->palette();
+        pal.setColor(QPalette::Text, Blue);
+        list->setPalette(pal);
+    }
+    return list;
+}
+
+QVBoxLayout* Column(QWidget* panel)
+{
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+TFmMain::TFmMain()
+{
+    setWindowTitle(QStringLiteral("Quorvel"));
+    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    CreateControls();
+    ConnectEvents();
+
+    resize(752, 548 + MainMenu1->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    FormCreate(this);
+}
+
+void TFmMain::CreateControls()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setNativeMenuBar(false);
+    setMenuBar(MainMenu1);
+    N1 = MainMenu1->addMenu(QStringLiteral("Файл"));
+    N2 = N1->addAction(QStringLiteral("Загрузить базу"));
+    N3 = N1->addAction(QStringLiteral("Сохранить базу"));
+    N5 = N1->addAction(QStringLiteral("Выход"));
+    N7 = MainMenu1->addMenu(QStringLiteral("Сервис"));
+    N4 = N7->addAction(QStringLiteral("Расчет сети"));
+    N8 = N7->addAction(QStringLiteral("Редактирование базы"));
+    N6 = MainMenu1->addAction(QStringLiteral("?"));
+
+    Client = new QWidget(this);
+    setCentralWidget(Client);
+    auto* columns = new QHBoxLayout(Client);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+
+    Panel1 = NewPanel(Client);
+    Panel1->setFixedWidth(199);
+    QVBoxLayout* col1 = Column(Panel1);
+    Label1 = NewLabel(Panel1, QStringLiteral("Компоненты сети"), 12, 20);
+    ListBox3 = NewList(Panel1);
+    col1->addWidget(Label1);
+    col1->addWidget(ListBox3, 1);
+
+    Panel2 = NewPanel(Client);
+    Panel2->setFixedWidth(44);
+    SpeedButton2 = new platform::TSpeedButton(Panel2, QString(), QStringLiteral("arrow_right"));
+    SpeedButton2->setGeometry(8, 66, 33, 17);
+    SpeedButton3 = new platform::TSpeedButton(Panel2, QString(), QStringLiteral("arrow_left"));
+    SpeedButton3->setGeometry(8, 98, 33, 17);
+
+    Panel3 = NewPanel(Client);
+    Panel3->setFixedWidth(190);
+    QVBoxLayout* col3 = Column(Panel3);
+    Label2 = NewLabel(Panel3, QStringLiteral("Выбранные компоненты"), 12, 20);
+    facts = NewList(Panel3, true);
+    Label3 = NewLabel(Panel3, QStringLiteral("Проектируемые сети"), 12, 20);
+    ListBox5 = NewList(Panel3);
+    ListBox5->setFixedHeight(206);
+    col3->addWidget(Label2);
+    col3->addWidget(facts, 1);
+    col3->addWidget(Label3);
+    col3->addWidget(ListBox5);
+
+    Panel4 = NewPanel(Client);
+    Panel4->setFixedWidth(44);
+    SpeedButton4 = new platform::TSpeedButton(Panel4, QString(), QStringLiteral("arrow_right"));
+    SpeedButton4->setGeometry(8, 398, 33, 17);
+    SpeedButton5 = new platform::TSpeedButton(Panel4, QString(), QStringLiteral("arrow_left"));
+    SpeedButton5->setGeometry(8, 426, 33, 17);
+
+    Panel5 = NewPanel(Client);
+    QVBoxLayout* col5 = Column(Panel5);
+    auto* band = new QWidget(Panel5);
+    auto* bandLayout = new QHBoxLayout(band);
+    bandLayout->setContentsMargins(0, 0, 0, 0);
+    bandLayout->setSpacing(0);
+    Panel6 = NewPanel(band, Blue);
+    Panel6->setFixedWidth(131);
+    QVBoxLayout* col6 = Column(Panel6);
+    Label5 = NewHeading(Panel6, QStringLiteral("Не хватает компонентов"), true);
+    lbout = NewList(Panel6);
+    col6->addWidget(Label5);
+    col6->addWidget(lbout, 1);
+    Panel8 = NewPanel(band, Blue);
+    QVBoxLayout* col8 = Column(Panel8);
+    Label6 = NewHeading(Panel8, QStringLiteral("Лишние компоненты"), true);
+    lblish = NewList(Panel8);
+    col8->addWidget(Label6);
+    col8->addWidget(lblish, 1);
+    bandLayout->addWidget(Panel6);
+    bandLayout->addWidget(Panel8, 1);
+
+    Label7 = NewHeading(Panel5, QStringLiteral("Необходимые для сети компоненты"), false);
+    lbneobh = NewList(Panel5);
+    lbneobh->setFixedHeight(85);
+    Panel7 = NewPanel(Panel5, Blue);
+    Panel7->setFixedHeight(48);
+    SpeedButton1 = new platform::TSpeedButton(Panel7, QStringLiteral("Результат"), QStringLiteral("bulb"));
+    SpeedButton1->setGeometry(64, 6, 85, 33);
+    SpeedButton6 = new platform::TSpeedButton(Panel7, QStringLiteral("Очистить"), QStringLiteral("bin"));
+    SpeedButton6->setGeometry(160, 6, 85, 33);
+    Label4 = NewLabel(Panel5, QStringLiteral("Выбранная сеть"), 12, 20);
+    seti = NewList(Panel5, true);
+    seti->setFixedHeight(206);
+    col5->addWidget(band, 1);
+    col5->addWidget(Label7);
+    col5->addWidget(lbneobh);
+    col5->addWidget(Panel7);
+    col5->addWidget(Label4);
+    col5->addWidget(seti);
+
+    columns->addWidget(Panel1);
+    columns->addWidget(Panel2);
+    columns->addWidget(Panel3);
+    columns->addWidget(Panel4);
+    columns->addWidget(Panel5, 1);
+
+    SpeedButton1->SetEnabled(false);
+    SpeedButton2->SetEnabled(false);
+    SpeedButton3->SetEnabled(false);
+    SpeedButton4->SetEnabled(false);
+    SpeedButton5->SetEnabled(false);
+
+    OpenDialog1.Filter = QStringLiteral("dat files|*.dat");
+    SaveDialog1.Filter = QStringLiteral("dat files|*.dat");
+    SaveDialog1.OverwritePrompt = true;
+    SaveDialog1.HideReadOnly = true;
+    SaveDialog1.EnableSizing = true;
+}
+
+void TFmMain::ConnectEvents()
+{
+    using platform::Guarded;
+    connect(N4, &QAction::triggered, this, Guarded([this] { N4Click(N4); }));
+    connect(N5, &QAction::triggered, this, Guarded([this] { N5Click(N5); }));
+    connect(N6, &QAction::triggered, this, Guarded([this] { N6Click(N6); }));
+    connect(N8, &QAction::triggered, this, Guarded([this] { N8Click(N8); }));
+}
+
+void TFmMain::FormCreate(QObject* /*Sender*/)
+{
+    KnownCount = 0;
+    SelCount = 0;
+    GoalCount = 0;
+    FactCount = 0;
+    PickCount = 0;
+}
+
+void TFmMain::N4Click(QObject* /*Sender*/)
+{
+    platform::WinExec("tarvex.exe", platform::SW_SHOW);
+}
+
+void TFmMain::N5Click(QObject* /*Sender*/)
+{
+    close();
+}
+
+void TFmMain::N6Click(QObject* /*Sender*/)
+{
+    platform::ModalSeam().ShowModal(*Form2);
+}
+
+void TFmMain::N8Click(QObject* /*Sender*/)
+{
+    platform::ModalSeam().ShowModal(*Form1);
+}

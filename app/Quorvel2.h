@@ -1,0 +1,75 @@
+#pragma once
+// The main (consultation) window. Five columns, left to right: all facts (ListBox3);
+// the arrows that move a component in and out; the chosen components (facts) above
+// the list of networks (ListBox5); the arrows for the goal network; and the answer
+// column with the missing (lbout) and superfluous (lblish) components, the network or
+// components found (lbneobh), "Результат" and "Очистить", and the chosen network (seti).
+// The lists mirror the tables of the knowledge store by row: ListBox3 row r is
+// Facts[r+1], ListBox5 row r is Rules[r+1], facts row r is Selected[r+1].
+
+#include "platform/dialogs.h"
+#include "platform/listbox.h"
+#include "platform/speedbutton.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+class TFmMain : public QMainWindow {
+public:
+    TFmMain();
+
+    QWidget* Client;
+    QWidget* Panel1;
+    QWidget* Panel2;
+    QWidget* Panel3;
+    QWidget* Panel4;
+    QWidget* Panel5;
+    QWidget* Panel6;
+    QWidget* Panel7;
+    QWidget* Panel8;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    platform::TListBox* ListBox3;
+    platform::TListBox* facts;
+    platform::TListBox* ListBox5;
+    platform::TListBox* seti;
+    platform::TListBox* lbout;
+    platform::TListBox* lblish;
+    platform::TListBox* lbneobh;
+    platform::TSpeedButton* SpeedButton1;
+    platform::TSpeedButton* SpeedButton2;
+    platform::TSpeedButton* SpeedButton3;
+    platform::TSpeedButton* SpeedButton4;
+    platform::TSpeedButton* SpeedButton5;
+    platform::TSpeedButton* SpeedButton6;
+    QMenuBar* MainMenu1;
+    QMenu* N1;
+    QAction* N2;
+    QAction* N3;
+    QAction* N5;
+    QMenu* N7;
+    QAction* N4;
+    QAction* N8;
+    QAction* N6;
+    platform::TFileDialog OpenDialog1{platform::TFileDialogKind::Open};
+    platform::TFileDialog SaveDialog1{platform::TFileDialogKind::Save};
+
+    void FormCreate(QObject* Sender);
+    void N4Click(QObject* Sender);
+    void N5Click(QObject* Sender);
+    void N6Click(QObject* Sender);
+    void N8Click(QObject* Sender);
+
+private:
+    void CreateControls();
+    void ConnectEvents();
+};
+
+extern TFmMain* FmMain;

@@ -1,0 +1,16 @@
+#include "splash.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+TfmSplash::TfmSplash()
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    Image1 = new QLabel(this);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/quorvel.jpg")));
+    Image1->setGeometry(0, 0, 230, 185);
+    setFixedSize(230, 185);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()).topLeft());
+}

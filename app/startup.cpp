@@ -1,0 +1,27 @@
+#include "startup.h"
+
+#include "Quorvel2.h"
+#include "help2.h"
+#include "splash.h"
+#include "editor/laba2.h"
+
+#include <memory>
+
+bool StartUp(platform::TApplication& application)
+{
+    platform::TApplication::SetTitle(QStringLiteral("Quorvel"));
+    auto fmSplash = std::make_unique<TfmSplash>();
+    fmSplash->show();
+    fmSplash->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+        application.CreateForm(FmMain);
+        application.CreateForm(Form1);
+        application.CreateForm(Form2);
+    } catch (...) {
+        fmSplash.reset();
+        platform::TApplication::HandleException(std::current_exception());
+        return false;
+    }
+    return true;
+}

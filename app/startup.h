@@ -1,0 +1,9 @@
+#pragma once
+// The start-up sequence up to the message loop: the title, the splash window, and the
+// three windows created in their order.
+
+#include "platform/application.h"
+
+// Creates the windows while the splash window shows; false when one could not be
+// created (the error has then been reported). The splash window is gone either way.
+bool StartUp(platform::TApplication& application);

@@ -1,0 +1,96 @@
+#include "application.h"
+
+#include "dialogs.h"
+
+#include <QCloseEvent>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+QString& TitleText()
+{
+    static QString title;
+    return title;
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    // Hidden windows stay alive; only the main window's closing ends the program.
+    setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication()
+{
+    for (auto it = Forms.rbegin(); it != Forms.rend(); ++it)
+        delete it->data();
+}
+
+QString TApplication::Title()
+{
+    return TitleText();
+}
+
+void TApplication::SetTitle(const QString& title)
+{
+    TitleText() = title;
+    // The application name, not the display name: Qt appends a display name to every
+    // window title, and the windows show their captions exactly as set.
+    QCoreApplication::setApplicationName(title);
+}
+
+void TApplication::ShowMainForm()
+{
+    if (!MainForm)
+        return;
+    MainForm->installEventFilter(this);
+    MainForm->show();
+}
+
+int TApplication::Run()
+{
+    if (!MainForm)
+        return 0;
+    ShowMainForm();
+    return exec();
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MainForm && event->type() == QEvent::Close) {
+        const bool handled = QApplication::eventFilter(watched, event);
+        if (event->isAccepted())
+            quit();
+        return handled;
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
+void TApplication::HandleException(std::exception_ptr error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("Unknown error");
+    }
+    MessageBox(text + QLatin1Char('.'), Title(), TMsgIcon::Error, TMsgButtons::Ok);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return true;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+// The application object: its title, the windows it owns, the message loop, and the
+// default handler that reports an error escaping an event handler and goes on.
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    // Shown on the task bar and as the caption of the plain message box.
+    static QString Title();
+    static void SetTitle(const QString& title);
+
+    // Creates a window owned by the application; the first one becomes the main window.
+    template <typename T>
+    void CreateForm(T*& reference)
+    {
+        reference = new T;
+        Forms.push_back(reference);
+        if (!MainForm)
+            MainForm = reference;
+    }
+    QWidget* MainWindow() const { return MainForm; }
+
+    // Shows the main window and runs the message loop until the main window closes.
+    int Run();
+    // Shows the main window and arranges that closing it ends the message loop.
+    void ShowMainForm();
+
+    // The default error handler: the error's text and a full stop, captioned with the
+    // application title, with an error icon and OK.
+    static void HandleException(std::exception_ptr error);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    std::vector<QPointer<QWidget>> Forms;
+    QPointer<QWidget> MainForm;
+};
+
+// Wraps an event handler so that an error escaping it is shown by the default error
+// handler instead of crossing the event loop.
+template <typename F>
+auto Guarded(F handler)
+{
+    return [handler = std::move(handler)]() {
+        try {
+            handler();
+        } catch (...) {
+            TApplication::HandleException(std::current_exception());
+        }
+    };
+}
+
+} // namespace platform

@@ -1,0 +1,119 @@
+#include "dialogs.h"
+
+#include "application.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+
+QMessageBox::Icon QtIcon(TMsgIcon icon)
+{
+    switch (icon) {
+    case TMsgIcon::Question:
+        return QMessageBox::Question;
+    case TMsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case TMsgIcon::Error:
+        return QMessageBox::Critical;
+    case TMsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "Description|*.ext" in Qt's form "Description (*.ext)".
+QString QtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+    return out.join(QStringLiteral(";;"));
+}
+
+class TRealSeam final : public TModalSeam {
+public:
+    TModalResult ShowBox(const TBoxRequest& request) override
+    {
+        QMessageBox box(QtIcon(request.Icon), request.Caption, request.Text, QMessageBox::NoButton,
+            QApplication::activeWindow());
+        if (request.Buttons == TMsgButtons::YesNo) {
+            QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+            box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+            box.setDefaultButton(yes);
+            box.exec();
+            return box.clickedButton() == yes ? TModalResult::Yes : TModalResult::No;
+        }
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.exec();
+        return TModalResult::Ok;
+    }
+
+    std::optional<QString> RunFileDialog(const TFileDialogRequest& request) override
+    {
+        QFileDialog dialog(QApplication::activeWindow());
+        dialog.setNameFilter(QtFilter(request.Filter));
+        dialog.setAcceptMode(request.Kind == TFileDialogKind::Save ? QFileDialog::AcceptSave
+                                                                   : QFileDialog::AcceptOpen);
+        // An open dialog takes any name; whether the file exists is the command's test.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The program asks before replacing a file itself, once it has completed the name.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dialog.setSizeGripEnabled(request.EnableSizing);
+        if (!request.FileName.isEmpty())
+            dialog.selectFile(request.FileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first();
+    }
+
+    void ShowModal(QDialog& form) override { form.exec(); }
+};
+
+TRealSeam RealSeam;
+TModalSeam* CurrentSeam = &RealSeam;
+
+} // namespace
+
+void SetModalSeam(TModalSeam* seam)
+{
+    CurrentSeam = seam ? seam : &RealSeam;
+}
+
+TModalSeam& ModalSeam()
+{
+    return *CurrentSeam;
+}
+
+void ShowMessage(const QString& text)
+{
+    ModalSeam().ShowBox({text, TApplication::Title(), TMsgIcon::None, TMsgButtons::Ok});
+}
+
+TModalResult MessageBox(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons)
+{
+    return ModalSeam().ShowBox({text, caption, icon, buttons});
+}
+
+bool TFileDialog::Execute()
+{
+    TFileDialogRequest request;
+    request.Kind = Kind;
+    request.Filter = Filter;
+    request.FileName = FileName;
+    request.OverwritePrompt = OverwritePrompt;
+    request.HideReadOnly = HideReadOnly;
+    request.EnableSizing = EnableSizing;
+    const std::optional<QString> chosen = ModalSeam().RunFileDialog(request);
+    if (!chosen)
+        return false;
+    FileName = *chosen;
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+// Every modal interaction of the program (message boxes, questions, file dialogs and
+// modal windows) goes through one seam. The program uses the real Qt boxes; a test
+// installs its own seam, which answers each request and records what was shown.
+
+#include <QString>
+#include <optional>
+
+class QDialog;
+
+namespace platform {
+
+enum class TMsgIcon { None, Question, Exclamation, Error };
+enum class TMsgButtons { Ok, YesNo };
+enum class TModalResult { Ok, Yes, No };
+
+struct TBoxRequest {
+    QString Text;
+    QString Caption;
+    TMsgIcon Icon = TMsgIcon::None;
+    TMsgButtons Buttons = TMsgButtons::Ok;
+};
+
+enum class TFileDialogKind { Open, Save };
+
+struct TFileDialogRequest {
+    TFileDialogKind Kind = TFileDialogKind::Open;
+    // In the form "Description|*.ext".
+    QString Filter;
+    QString FileName;
+    bool OverwritePrompt = false;
+    bool HideReadOnly = false;
+    bool EnableSizing = false;
+};
+
+class TModalSeam {
+public:
+    virtual ~TModalSeam() = default;
+    virtual TModalResult ShowBox(const TBoxRequest& request) = 0;
+    // The chosen file name, or nothing when the user cancelled.
+    virtual std::optional<QString> RunFileDialog(const TFileDialogRequest& request) = 0;
+    // Shows a window modally; returns when the window has closed.
+    virtual void ShowModal(QDialog& form) = 0;
+};
+
+// Installs a seam (nullptr returns to the real dialogs).
+void SetModalSeam(TModalSeam* seam);
+TModalSeam& ModalSeam();
+
+// The plain message box: the text, OK, no icon, captioned with the application title.
+void ShowMessage(const QString& text);
+// A box with a text, a caption, an icon and its buttons; answers which was pressed.
+TModalResult MessageBox(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons);
+
+// The open and save dialogs that a window holds.
+class TFileDialog {
+public:
+    explicit TFileDialog(TFileDialogKind kind)
+        : Kind(kind)
+    {
+    }
+    // Runs the dialog; true when a file was chosen, which FileName then holds.
+    bool Execute();
+
+    TFileDialogKind Kind;
+    QString Filter;
+    QString FileName;
+    bool OverwritePrompt = false;
+    bool HideReadOnly = false;
+    bool EnableSizing = false;
+};
+
+} // namespace platform

@@ -1,0 +1,134 @@
+#include "listbox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace platform {
+
+namespace {
+
+class TRowDelegate final : public QStyledItemDelegate {
+public:
+    TRowDelegate(int height, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , Height(height)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(Height);
+        return size;
+    }
+
+private:
+    int Height;
+};
+
+} // namespace
+
+TListBox::TListBox(QWidget* parent)
+    : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setUniformItemSizes(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old == this && now && now->window() == window())
+            emit OnExit();
+    });
+}
+
+void TListBox::Add(const QString& text)
+{
+    addItem(text);
+}
+
+void TListBox::Clear()
+{
+    clear();
+}
+
+int TListBox::Count() const
+{
+    return count();
+}
+
+int TListBox::ItemIndex() const
+{
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TListBox::SetItemIndex(int row)
+{
+    if (row < 0 || row >= count()) {
+        clearSelection();
+        setCurrentRow(-1);
+        return;
+    }
+    setCurrentRow(row);
+}
+
+QString TListBox::Item(int row) const
+{
+    const QListWidgetItem* it = item(row);
+    return it ? it->text() : QString();
+}
+
+QStringList TListBox::Items() const
+{
+    QStringList rows;
+    for (int i = 0; i < count(); ++i)
+        rows << item(i)->text();
+    return rows;
+}
+
+void TListBox::SetRowHeight(int pixels)
+{
+    RowHeight = pixels;
+    setItemDelegate(new TRowDelegate(pixels, this));
+}
+
+void TListBox::mousePressEvent(QMouseEvent* event)
+{
+    if (!itemAt(event->position().toPoint())) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QListWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit OnClick();
+}
+
+void TListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    // The selection follows presses and keys only, not a drag.
+    event->accept();
+}
+
+void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (itemAt(event->position().toPoint()))
+        QListWidget::mouseDoubleClickEvent(event);
+    else
+        event->accept();
+    if (event->button() == Qt::LeftButton)
+        emit OnDblClick();
+}
+
+void TListBox::keyPressEvent(QKeyEvent* event)
+{
+    const int before = ItemIndex();
+    QListWidget::keyPressEvent(event);
+    const int after = ItemIndex();
+    if (after >= 0 && after != before)
+        emit OnClick();
+}
+
+} // namespace platform

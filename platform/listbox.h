@@ -1,0 +1,43 @@
+#pragma once
+// The list box of the windows: single selection, rows kept in the order added.
+// OnClick follows a selection made by the user with the mouse or the keyboard; a click
+// on the empty part of the list changes nothing; OnDblClick comes also from the empty
+// part; OnExit comes only when the keyboard focus moves to another control of the same
+// window, not when a modal box opens or the window is deactivated.
+
+#include <QListWidget>
+
+namespace platform {
+
+class TListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TListBox(QWidget* parent = nullptr);
+
+    void Add(const QString& text);
+    void Clear();
+    int Count() const;
+    // The selected row counted from 0, or -1 when no row is selected.
+    int ItemIndex() const;
+    void SetItemIndex(int row);
+    QString Item(int row) const;
+    QStringList Items() const;
+    // Rows of a fixed height in pixels.
+    void SetRowHeight(int pixels);
+
+signals:
+    void OnClick();
+    void OnDblClick();
+    void OnExit();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int RowHeight = 0;
+};
+
+} // namespace platform

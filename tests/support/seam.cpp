@@ -1,0 +1,146 @@
+#include "seam.h"
+
+#include "app/Quorvel2.h"
+#include "app/help2.h"
+#include "editor/laba2.h"
+#include "kb/cp1251.h"
+#include "kb/variables.h"
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace platform {
+void PrintTo(const TBoxRequest& box, std::ostream* os)
+{
+    *os << "{\"" << box.Text.toStdString() << "\", \"" << box.Caption.toStdString() << "\", icon "
+        << static_cast<int>(box.Icon) << ", buttons " << static_cast<int>(box.Buttons) << "}";
+}
+} // namespace platform
+
+platform::TModalResult TScriptedSeam::ShowBox(const platform::TBoxRequest& request)
+{
+    Boxes.push_back(request);
+    if (OnBox)
+        OnBox(request);
+    if (BoxAnswers.empty()) {
+        if (request.Buttons == platform::TMsgButtons::Ok)
+            return platform::TModalResult::Ok;
+        ADD_FAILURE() << "no answer scripted for the question \"" << request.Text.toStdString() << "\"";
+        return platform::TModalResult::No;
+    }
+    const platform::TModalResult answer = BoxAnswers.front();
+    BoxAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> TScriptedSeam::RunFileDialog(const platform::TFileDialogRequest& request)
+{
+    FileDialogs.push_back(request);
+    if (FileAnswers.empty()) {
+        ADD_FAILURE() << "no answer scripted for a file dialog";
+        return std::nullopt;
+    }
+    const QString chosen = FileAnswers.front().value_or(QString());
+    const bool cancelled = !FileAnswers.front().has_value();
+    FileAnswers.pop_front();
+    if (cancelled)
+        return std::nullopt;
+    return chosen;
+}
+
+void TScriptedSeam::ShowModal(QDialog& form)
+{
+    Modals.push_back(&form);
+    form.setWindowModality(Qt::ApplicationModal);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    if (OnModal)
+        OnModal(form);
+}
+
+platform::TBoxRequest Plain(const QString& text)
+{
+    return {text, QStringLiteral("Quorvel"), platform::TMsgIcon::None, platform::TMsgButtons::Ok};
+}
+
+void ResetStore()
+{
+    Facts = {};
+    Rules = {};
+    Selected = {};
+    Picks = {};
+    Known = {};
+    Goals = {};
+    Needed = {};
+    FactCount = RuleCount = SelCount = PickCount = KnownCount = GoalCount = NeedCount = 0;
+    Found = FoundId = FaultId = 0;
+    ChainFault = TChainFault::None;
+}
+
+void AddFact(int id, const char* utf8Name)
+{
+    std::string bytes;
+    if (!kb::Utf8ToCp1251(utf8Name, bytes))
+        ADD_FAILURE() << "not a Windows-1251 name: " << utf8Name;
+    ++FactCount;
+    Facts[FactCount].Id = id;
+    Facts[FactCount].Name = TName::FromBytes(bytes);
+}
+
+void AddRule(int id, std::initializer_list<int> parts, int isGoal)
+{
+    ++RuleCount;
+    TRule& rule = Rules[RuleCount];
+    rule.Id = id;
+    rule.Count = static_cast<int>(parts.size());
+    int m = 0;
+    for (const int part : parts)
+        rule.Parts[++m] = part;
+    rule.IsGoal = static_cast<std::uint8_t>(isGoal);
+}
+
+void TWindowTest::SetUp()
+{
+    ResetStore();
+    platform::TApplication::SetTitle(QStringLiteral("Quorvel"));
+    platform::SetModalSeam(&Seam);
+    FmMain = new TFmMain;
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    FmMain->show();
+    QApplication::setActiveWindow(FmMain);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FmMain));
+}
+
+void TWindowTest::TearDown()
+{
+    delete Form2;
+    delete Form1;
+    delete FmMain;
+    Form2 = nullptr;
+    Form1 = nullptr;
+    FmMain = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::SetModalSeam(nullptr);
+    const QWidgetList left = QApplication::topLevelWidgets();
+    EXPECT_TRUE(left.isEmpty()) << left.size() << " window(s) left behind, the first "
+                                << left.first()->metaObject()->className();
+    for (QWidget* w : left)
+        delete w;
+}
+
+QPoint RowCenter(platform::TListBox* list, int row)
+{
+    return list->visualItemRect(list->item(row)).center();
+}
+
+void ClickRow(platform::TListBox* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCenter(list, row));
+}
+
+void DoubleClickRow(platform::TListBox* list, int row)
+{
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowCenter(list, row));
+}
