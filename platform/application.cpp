@@ -3,6 +3,7 @@
 #include "dialogs.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <stdexcept>
 
 namespace platform {
@@ -22,6 +23,10 @@ TApplication::TApplication(int& argc, char** argv)
 {
     // Hidden windows stay alive; only the main window's closing ends the program.
     setQuitOnLastWindowClosed(false);
+    // The windows ask for "MS Sans Serif"; where it is missing, a face of like width.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+            QStringLiteral("DejaVu Sans Condensed")});
 }
 
 TApplication::~TApplication()

@@ -1,0 +1,94 @@
+// The knowledge store: checked tables, names, the Ids of new facts, the code page.
+#include "kb/cp1251.h"
+#include "kb/variables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void SetFacts(const std::vector<int>& ids)
+{
+    FactCount = 0;
+    for (const int id : ids)
+        Facts[++FactCount].Id = id;
+}
+
+TEST(TableDeathTest, AccessOutsideTheTableStopsTheProgram)
+{
+    kb::TTable<int, 3> table;
+    table[1] = 1;
+    table[3] = 3;
+    EXPECT_DEATH(table[0] = 5, "table index 0 outside 1..3");
+    EXPECT_DEATH(table[4] = 5, "table index 4 outside 1..3");
+    EXPECT_DEATH(Facts[MaxFacts + 1].Id = 1, "outside 1..50");
+    EXPECT_DEATH(Rules[1].Parts[11] = 1, "outside 1..10");
+}
+
+TEST(Name, IsCutToFortyBytes)
+{
+    const std::string fortyFive(45, 'x');
+    const TName cut = TName::FromBytes(fortyFive);
+    EXPECT_EQ(cut.Length, 40);
+    EXPECT_EQ(cut.View(), std::string(40, 'x'));
+    const std::string forty = std::string(39, 'a') + 'b';
+    EXPECT_EQ(TName::FromBytes(forty).View(), forty);
+    EXPECT_EQ(TName::FromBytes("").Length, 0);
+}
+
+struct TNextIdCase {
+    const char* Shows;
+    std::vector<int> Ids;
+    int Expected;
+};
+
+class NextFactIdTest : public testing::TestWithParam<TNextIdCase> {};
+
+TEST_P(NextFactIdTest, GivesAnUnusedId)
+{
+    SetFacts(GetParam().Ids);
+    EXPECT_EQ(NextFactId(), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NextFactIdTest,
+    testing::Values(TNextIdCase{"EmptyTableGivesOne", {}, 1},
+        TNextIdCase{"LastIdPlusOne", {1, 2, 7}, 8},
+        TNextIdCase{"LastIdPlusOneWhateverTheOthers", {9, 3, 7}, 8},
+        TNextIdCase{"LargestPlusOneWhenTaken", {4, 9, 3}, 10},
+        TNextIdCase{"LargestPlusOneWhenLastIsDuplicate", {5, 2, 5}, 6},
+        TNextIdCase{"TopOfRangeTakenGivesSmallestFree", {1, 2, 2147483647}, 3},
+        TNextIdCase{"NegativeIds", {-5, -3}, -2}),
+    [](const auto& info) { return std::string(info.param.Shows); });
+
+TEST(CodePage, CyrillicAndPunctuationRoundTrip)
+{
+    const std::string utf8 = "Сеть «Ёлка» №1 — концентратор";
+    std::string bytes;
+    ASSERT_TRUE(kb::Utf8ToCp1251(utf8, bytes));
+    EXPECT_EQ(bytes.size(), 29u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xD1); // С
+    EXPECT_EQ(kb::Cp1251ToUtf8(bytes), utf8);
+}
+
+TEST(CodePage, EveryByteRoundTrips)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    std::string back;
+    ASSERT_TRUE(kb::Utf8ToCp1251(kb::Cp1251ToUtf8(all), back));
+    EXPECT_EQ(back, all);
+}
+
+TEST(CodePage, RefusesWhatItCannotHold)
+{
+    std::string bytes;
+    EXPECT_FALSE(kb::Utf8ToCp1251("日本", bytes));
+    EXPECT_FALSE(kb::Utf8ToCp1251("Ωмега", bytes));
+    EXPECT_FALSE(kb::Utf8ToCp1251("\xD0", bytes)); // a cut sequence
+    EXPECT_FALSE(kb::Utf8ToCp1251("\xFF", bytes));
+}
+
+} // namespace

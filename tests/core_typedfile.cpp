@@ -1,0 +1,226 @@
+// The record file against a real file system: every error text from a real failure,
+// and a rewrite that never destroys the file that was there.
+#include "platform/typedfile.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::EInOutError;
+using platform::TRecordFile;
+
+namespace {
+
+constexpr std::size_t RecordSize = 96;
+
+class RecordFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Dir = fs::temp_directory_path() / ("quorvel-rf-" + std::to_string(::getpid()));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::permissions(Dir, fs::perms::owner_all, ignored);
+        fs::remove_all(Dir, ignored);
+    }
+
+    std::string Path(const char* name) const { return (Dir / name).string(); }
+
+    static void WriteBytes(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string ReadBytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path Dir;
+};
+
+// The text of the error that body raises, or "" when it raised none.
+std::string ErrorOf(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const EInOutError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Runs body in a child process (for limits and lowered rights that must not touch the
+// test itself); true when the child's error text was the expected one.
+bool ChildRaises(const std::string& expected, const std::function<void()>& prepare,
+    const std::function<void()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        prepare();
+        const std::string got = ErrorOf(body);
+        if (got != expected)
+            std::fprintf(stderr, "expected \"%s\", got \"%s\"\n", expected.c_str(), got.c_str());
+        ::_exit(got == expected ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// In a child running as root, give up the rights that would let it ignore permissions.
+void DropRoot()
+{
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        ::_exit(2);
+}
+
+const std::array<char, RecordSize> Record{'Q'};
+
+TEST_F(RecordFileTest, ErrorTextsFromRealFailures)
+{
+    TRecordFile file(RecordSize);
+    EXPECT_EQ(ErrorOf([&] { file.Reset(Path("missing.dat")); }), "File not found");
+
+    WriteBytes(Path("plain"), "x");
+    EXPECT_EQ(ErrorOf([&] { file.Reset(Path("plain") + "/inner.dat"); }), "Invalid filename");
+    EXPECT_EQ(ErrorOf([&] { file.Rewrite(Path("plain") + "/inner.dat"); }), "Invalid filename");
+
+    EXPECT_EQ(ErrorOf([&] { file.Reset(Dir.string()); }), "File access denied");
+
+    WriteBytes(Path("short.dat"), std::string(RecordSize + 4, 'a'));
+    std::array<char, RecordSize> buffer{};
+    file.Reset(Path("short.dat"));
+    file.Read(buffer.data());
+    EXPECT_FALSE(file.Eof());
+    EXPECT_EQ(ErrorOf([&] { file.Read(buffer.data()); }), "Read beyond end of file");
+    file.Close();
+
+    // Reading the start of a process's own memory fails with EIO.
+    file.Reset("/proc/self/mem");
+    EXPECT_EQ(ErrorOf([&] { file.Read(buffer.data()); }), "I/O error 5");
+    file.Close();
+}
+
+TEST_F(RecordFileTest, ErrorTextsUnderLimitsAndLoweredRights)
+{
+    EXPECT_TRUE(ChildRaises("Too many open files",
+        [] {
+            const rlimit few{3, 3};
+            ::setrlimit(RLIMIT_NOFILE, &few);
+        },
+        [this] {
+            TRecordFile file(RecordSize);
+            file.Reset(Path("missing-too"));
+        }));
+
+    WriteBytes(Path("locked.dat"), std::string(RecordSize, 'a'));
+    ::chmod(Path("locked.dat").c_str(), 0);
+    ::chmod(Dir.c_str(), 0755);
+    EXPECT_TRUE(ChildRaises("File access denied", DropRoot, [this] {
+        TRecordFile file(RecordSize);
+        file.Reset(Path("locked.dat"));
+    }));
+    EXPECT_TRUE(ChildRaises("File access denied", DropRoot, [this] {
+        TRecordFile file(RecordSize);
+        file.Rewrite(Path("new.dat"));
+    }));
+}
+
+TEST_F(RecordFileTest, DiskFullPartWayLeavesTheOldFileAndNoLeftovers)
+{
+    const std::string target = Path("base.dat");
+    const std::string old(2 * RecordSize, 'o');
+    WriteBytes(target, old);
+    EXPECT_TRUE(ChildRaises("Disk full",
+        [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small{150, 150};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        },
+        [&] {
+            TRecordFile file(RecordSize);
+            file.Rewrite(target);
+            for (int i = 0; i < 3; ++i)
+                file.Write(Record.data());
+            file.Close();
+        }));
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(RecordFileTest, RewriteReplacesOnCloseAndKeepsPermissions)
+{
+    const std::string target = Path("base.dat");
+    WriteBytes(target, "old");
+    ::chmod(target.c_str(), 0640);
+    {
+        TRecordFile file(RecordSize);
+        file.Rewrite(target);
+        file.Write(Record.data());
+        EXPECT_EQ(ReadBytes(target), "old");
+        file.Close();
+    }
+    EXPECT_EQ(ReadBytes(target), std::string(Record.data(), RecordSize));
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    {
+        TRecordFile file(RecordSize);
+        file.Rewrite(target);
+        file.Write(Record.data());
+        // Abandoned without Close: the file that was there stays.
+    }
+    EXPECT_EQ(ReadBytes(target).size(), RecordSize);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(RecordFileTest, RewriteOverADirectoryFailsAndLeavesIt)
+{
+    fs::create_directory(Dir / "base.dat");
+    EXPECT_EQ(ErrorOf([&] {
+        TRecordFile file(RecordSize);
+        file.Rewrite(Path("base.dat"));
+        file.Write(Record.data());
+        file.Close();
+    }),
+        "File access denied");
+    EXPECT_TRUE(fs::is_directory(Dir / "base.dat"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(RecordFileTest, EofFollowsTheReadPosition)
+{
+    WriteBytes(Path("two.dat"), std::string(2 * RecordSize, 'b'));
+    TRecordFile file(RecordSize);
+    file.Reset(Path("two.dat"));
+    std::array<char, RecordSize> buffer{};
+    int records = 0;
+    while (!file.Eof()) {
+        file.Read(buffer.data());
+        ++records;
+    }
+    EXPECT_EQ(records, 2);
+    file.Close();
+    WriteBytes(Path("empty.dat"), "");
+    file.Reset(Path("empty.dat"));
+    EXPECT_TRUE(file.Eof());
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+// The main window as a user first meets it: start-up, layout, menu, the About box,
+// "Выход" and "Расчет сети".
+#include "support/seam.h"
+
+#include "app/Quorvel2.h"
+#include "app/help2.h"
+#include "app/splash.h"
+#include "app/startup.h"
+#include "editor/laba2.h"
+#include "kb/variables.h"
+#include "platform/application.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <sys/wait.h>
+
+namespace {
+
+platform::TApplication& App()
+{
+    return *static_cast<platform::TApplication*>(QCoreApplication::instance());
+}
+
+QRect InClient(QWidget* w)
+{
+    return QRect(w->mapTo(FmMain->Client, QPoint(0, 0)), w->size());
+}
+
+using MainWindowTest = TWindowTest;
+
+TEST(StartUp, CreatesTheWindowsBehindTheSplashAndShowsTheMainWindow)
+{
+    ResetStore();
+    KnownCount = SelCount = GoalCount = FactCount = PickCount = 3;
+    RuleCount = NeedCount = Found = FoundId = 4;
+    ASSERT_TRUE(StartUp(App()));
+    EXPECT_EQ(App().MainWindow(), FmMain);
+    ASSERT_NE(Form1, nullptr);
+    ASSERT_NE(Form2, nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(dynamic_cast<TfmSplash*>(w), nullptr) << "the splash window is still there";
+    EXPECT_FALSE(FmMain->isVisible());
+    // FormCreate resets five counters and leaves the others.
+    EXPECT_EQ(KnownCount + SelCount + GoalCount + FactCount + PickCount, 0);
+    EXPECT_EQ(RuleCount, 4);
+    EXPECT_EQ(NeedCount, 4);
+    EXPECT_EQ(Found, 4);
+    EXPECT_EQ(FoundId, 4);
+
+    // "Выход" ends the message loop at once, with no question.
+    TScriptedSeam seam;
+    platform::SetModalSeam(&seam);
+    QTimer::singleShot(0, FmMain->N5, &QAction::trigger);
+    EXPECT_EQ(App().Run(), 0);
+    EXPECT_FALSE(FmMain->isVisible());
+    EXPECT_TRUE(seam.Boxes.empty());
+    platform::SetModalSeam(nullptr);
+    delete Form2;
+    delete Form1;
+    delete FmMain;
+    Form2 = nullptr;
+    Form1 = nullptr;
+    FmMain = nullptr;
+}
+
+TEST_F(MainWindowTest, StartsWithEmptyListsAndOnlyClearEnabled)
+{
+    EXPECT_EQ(FmMain->windowTitle(), "Quorvel");
+    EXPECT_EQ(FmMain->Client->size(), QSize(752, 548));
+    for (platform::TListBox* list : {FmMain->ListBox3, FmMain->facts, FmMain->ListBox5, FmMain->seti,
+             FmMain->lbout, FmMain->lblish, FmMain->lbneobh})
+        EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(FmMain->Label7->text(), "Необходимые для сети компоненты");
+    EXPECT_FALSE(FmMain->SpeedButton1->isEnabled());
+    for (QWidget* arrow : {FmMain->SpeedButton2, FmMain->SpeedButton3, FmMain->SpeedButton4, FmMain->SpeedButton5})
+        EXPECT_FALSE(arrow->isEnabled());
+    EXPECT_TRUE(FmMain->SpeedButton6->isEnabled());
+    EXPECT_EQ(FmMain->SpeedButton1->text(), "Результат");
+    EXPECT_EQ(FmMain->SpeedButton6->text(), "Очистить");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(FmMain->frameGeometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(FmMain->frameGeometry().center().y() - screen.center().y()), 1);
+}
+
+struct TPlace {
+    const char* Name;
+    QRect Design;
+    QRect Resized; // after the window grows by 100 x 60
+};
+
+TEST_F(MainWindowTest, LayoutAtTheDesignSizeAndAfterResizing)
+{
+    const std::vector<std::pair<QWidget*, TPlace>> places = {
+        {FmMain->Panel1, {"Panel1", {0, 0, 199, 548}, {0, 0, 199, 608}}},
+        {FmMain->Label1, {"Label1", {0, 0, 199, 20}, {0, 0, 199, 20}}},
+        {FmMain->ListBox3, {"ListBox3", {0, 20, 199, 528}, {0, 20, 199, 588}}},
+        {FmMain->Panel2, {"Panel2", {199, 0, 44, 548}, {199, 0, 44, 608}}},
+        {FmMain->SpeedButton2, {"SpeedButton2", {207, 66, 33, 17}, {207, 66, 33, 17}}},
+        {FmMain->SpeedButton3, {"SpeedButton3", {207, 98, 33, 17}, {207, 98, 33, 17}}},
+        {FmMain->Panel3, {"Panel3", {243, 0, 190, 548}, {243, 0, 190, 608}}},
+        {FmMain->Label2, {"Label2", {243, 0, 190, 20}, {243, 0, 190, 20}}},
+        {FmMain->facts, {"facts", {243, 20, 190, 302}, {243, 20, 190, 362}}},
+        {FmMain->Label3, {"Label3", {243, 322, 190, 20}, {243, 382, 190, 20}}},
+        {FmMain->ListBox5, {"ListBox5", {243, 342, 190, 206}, {243, 402, 190, 206}}},
+        {FmMain->Panel4, {"Panel4", {433, 0, 44, 548}, {433, 0, 44, 608}}},
+        {FmMain->SpeedButton4, {"SpeedButton4", {441, 398, 33, 17}, {441, 398, 33, 17}}},
+        {FmMain->SpeedButton5, {"SpeedButton5", {441, 426, 33, 17}, {441, 426, 33, 17}}},
+        {FmMain->Panel5, {"Panel5", {477, 0, 275, 548}, {477, 0, 375, 608}}},
+        {FmMain->Panel6, {"Panel6", {477, 0, 131, 176}, {477, 0, 131, 236}}},
+        {FmMain->Label5, {"Label5", {477, 0, 131, 13}, {477, 0, 131, 13}}},
+        {FmMain->lbout, {"lbout", {477, 13, 131, 163}, {477, 13, 131, 223}}},
+        {FmMain->Panel8, {"Panel8", {608, 0, 144, 176}, {608, 0, 244, 236}}},
+        {FmMain->lblish, {"lblish", {608, 13, 144, 163}, {608, 13, 244, 223}}},
+        {FmMain->Label7, {"Label7", {477, 176, 275, 13}, {477, 236, 375, 13}}},
+        {FmMain->lbneobh, {"lbneobh", {477, 189, 275, 85}, {477, 249, 375, 85}}},
+        {FmMain->Panel7, {"Panel7", {477, 274, 275, 48}, {477, 334, 375, 48}}},
+        {FmMain->SpeedButton1, {"SpeedButton1", {541, 280, 85, 33}, {541, 340, 85, 33}}},
+        {FmMain->SpeedButton6, {"SpeedButton6", {637, 280, 85, 33}, {637, 340, 85, 33}}},
+        {FmMain->Label4, {"Label4", {477, 322, 275, 20}, {477, 382, 375, 20}}},
+        {FmMain->seti, {"seti", {477, 342, 275, 206}, {477, 402, 375, 206}}},
+    };
+    for (const auto& [widget, place] : places)
+        EXPECT_EQ(InClient(widget), place.Design) << place.Name;
+    FmMain->resize(FmMain->size() + QSize(100, 60));
+    QApplication::sendPostedEvents();
+    ASSERT_EQ(FmMain->Client->size(), QSize(852, 608));
+    for (const auto& [widget, place] : places)
+        EXPECT_EQ(InClient(widget), place.Resized) << place.Name << " after resizing";
+}
+
+TEST_F(MainWindowTest, LooksAsDesigned)
+{
+    const QColor blue(0, 0, 255);
+    for (QWidget* panel : {FmMain->Panel6, FmMain->Panel7, FmMain->Panel8})
+        EXPECT_EQ(panel->palette().color(QPalette::Window), blue);
+    EXPECT_EQ(FmMain->Label7->palette().color(QPalette::Window), blue);
+    EXPECT_EQ(FmMain->Label7->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(FmMain->facts->palette().color(QPalette::Text), blue);
+    EXPECT_EQ(FmMain->seti->palette().color(QPalette::Text), blue);
+    EXPECT_EQ(FmMain->font().family(), "MS Sans Serif");
+    EXPECT_EQ(FmMain->font().pointSize(), 8);
+    EXPECT_EQ(FmMain->Label1->font().pointSize(), 12);
+    EXPECT_EQ(FmMain->Label5->font().pointSize(), 9);
+    EXPECT_EQ(FmMain->Label5->text(), "Не хватает компонентов");
+    EXPECT_EQ(FmMain->Label6->text(), "Лишние компоненты");
+    EXPECT_EQ(FmMain->Label2->text(), "Выбранные компоненты");
+    EXPECT_EQ(FmMain->Label3->text(), "Проектируемые сети");
+    EXPECT_EQ(FmMain->Label4->text(), "Выбранная сеть");
+    EXPECT_FALSE(FmMain->windowIcon().isNull());
+    for (auto* button : {FmMain->SpeedButton1, FmMain->SpeedButton2, FmMain->SpeedButton6}) {
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        EXPECT_FALSE(button->icon().pixmap(16, 16, QIcon::Disabled).isNull());
+    }
+    FmMain->ListBox3->Add("x");
+    EXPECT_EQ(FmMain->ListBox3->visualItemRect(FmMain->ListBox3->item(0)).height(), 13);
+}
+
+TEST_F(MainWindowTest, MenuItemsInTheirOrder)
+{
+    QStringList bar;
+    for (QAction* a : FmMain->MainMenu1->actions())
+        bar << a->text();
+    EXPECT_EQ(bar, QStringList({"Файл", "Сервис", "?"}));
+    EXPECT_EQ(FmMain->N6->menu(), nullptr);
+    auto items = [](QMenu* menu) {
+        QStringList texts;
+        for (QAction* a : menu->actions()) {
+            EXPECT_FALSE(a->isSeparator());
+            EXPECT_TRUE(a->shortcut().isEmpty());
+            texts << a->text();
+        }
+        return texts;
+    };
+    EXPECT_EQ(items(FmMain->N1), QStringList({"Загрузить базу", "Сохранить базу", "Выход"}));
+    EXPECT_EQ(items(FmMain->N7), QStringList({"Расчет сети", "Редактирование базы"}));
+}
+
+TEST_F(MainWindowTest, AboutBoxClosesOnAClickAndOpensAgain)
+{
+    FmMain->N6->trigger();
+    ASSERT_EQ(Seam.Modals.size(), 1u);
+    EXPECT_EQ(Seam.Modals[0], Form2);
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Form2->windowTitle(), "О программе...");
+    EXPECT_EQ(Form2->size(), QSize(230, 185));
+    EXPECT_EQ(Form2->Image1->pixmap().size(), QSize(230, 185));
+    QTest::mouseClick(Form2->Image1, Qt::LeftButton, {}, QPoint(100, 90));
+    EXPECT_FALSE(Form2->isVisible());
+    FmMain->N6->trigger();
+    ASSERT_EQ(Seam.Modals.size(), 2u);
+    EXPECT_EQ(Seam.Modals[1], Form2);
+    QTest::mouseClick(Form2, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_FALSE(Form2->isVisible());
+}
+
+TEST_F(MainWindowTest, EditorOpensModally)
+{
+    FmMain->N8->trigger();
+    ASSERT_EQ(Seam.Modals.size(), 1u);
+    EXPECT_EQ(Seam.Modals[0], Form1);
+    EXPECT_EQ(Form1->windowTitle(), "Редактирование базы знаний");
+    EXPECT_TRUE(Form1->isModal());
+    Form1->close();
+}
+
+class CalculationProgramTest : public TWindowTest {
+protected:
+    void SetUp() override
+    {
+        TWindowTest::SetUp();
+        OldPath = qgetenv("PATH");
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", OldPath);
+        TWindowTest::TearDown();
+    }
+    QByteArray OldPath;
+    QTemporaryDir Dir;
+};
+
+TEST_F(CalculationProgramTest, StartsTarvexFromTheSearchPathWithoutWaiting)
+{
+    // The stand-in reports its start and arguments, then waits until released.
+    const QString script = Dir.filePath("tarvex.exe");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\nexec >/dev/null 2>&1\necho \"$#\" > '%1/started'\n"
+                              "i=0\nwhile [ ! -e '%1/release' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                              "echo > '%1/finished'\n")
+                   .arg(Dir.path())
+                   .toUtf8());
+    file.close();
+    file.setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    qputenv("PATH", (Dir.path() + ":" + QString::fromLocal8Bit(OldPath)).toLocal8Bit());
+
+    FmMain->N4->trigger();
+    // Back here while the program still runs: it was not waited for.
+    EXPECT_FALSE(QFile::exists(Dir.filePath("release")));
+    auto contents = [this](const char* name) {
+        QFile f(Dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("missing");
+    };
+    // It was started with no arguments.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return contents("started") == "0"; }, 10000));
+    QFile release(Dir.filePath("release"));
+    ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+    release.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(Dir.filePath("finished")); }, 10000));
+    // No child of ours is left to reap.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_TRUE(Seam.Boxes.empty());
+    EXPECT_TRUE(FmMain->isEnabled());
+}
+
+TEST_F(CalculationProgramTest, MissingProgramShowsNothing)
+{
+    qputenv("PATH", Dir.path().toLocal8Bit());
+    FmMain->N4->trigger();
+    EXPECT_TRUE(Seam.Boxes.empty());
+    EXPECT_TRUE(FmMain->isEnabled());
+    FmMain->N6->trigger();
+    EXPECT_EQ(Seam.Modals.size(), 1u);
+    Form2->close();
+}
+
+} // namespace

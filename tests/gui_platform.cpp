@@ -1,0 +1,161 @@
+// The platform layer as the windows rely on it: the list box's click, double click and
+// focus-lost events, the speed button that never takes the focus, the default error
+// handler, and names in the code page.
+#include "support/seam.h"
+
+#include "kb/cp1251.h"
+#include "platform/application.h"
+#include "platform/speedbutton.h"
+#include "platform/typedfile.h"
+
+#include <QDialog>
+#include <QStringDecoder>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+class ListBoxTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(Window.get());
+        First = new platform::TListBox(Window.get());
+        Second = new platform::TListBox(Window.get());
+        Button = new platform::TSpeedButton(Window.get(), QStringLiteral("Результат"), QStringLiteral("bulb"));
+        layout->addWidget(First);
+        layout->addWidget(Second);
+        layout->addWidget(Button);
+        Window->resize(200, 400);
+        for (const char* row : {"один", "два", "три"})
+            First->Add(QString::fromUtf8(row));
+        Second->Add(QStringLiteral("x"));
+        QObject::connect(First, &platform::TListBox::OnClick, [this] { ++Clicks; });
+        QObject::connect(First, &platform::TListBox::OnDblClick, [this] { ++DoubleClicks; });
+        QObject::connect(First, &platform::TListBox::OnExit, [this] { ++Exits; });
+        Window->show();
+        QApplication::setActiveWindow(Window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+
+    QPoint Empty() const { return QPoint(10, First->viewport()->height() - 5); }
+
+    std::unique_ptr<QWidget> Window;
+    platform::TListBox* First = nullptr;
+    platform::TListBox* Second = nullptr;
+    platform::TSpeedButton* Button = nullptr;
+    int Clicks = 0;
+    int DoubleClicks = 0;
+    int Exits = 0;
+};
+
+TEST_F(ListBoxTest, ClickFollowsTheUsersSelectionByMouseAndKeys)
+{
+    ClickRow(First, 1);
+    EXPECT_EQ(First->ItemIndex(), 1);
+    EXPECT_EQ(Clicks, 1);
+    ClickRow(First, 1);
+    EXPECT_EQ(Clicks, 2);
+    QTest::keyClick(First, Qt::Key_Down);
+    EXPECT_EQ(First->ItemIndex(), 2);
+    EXPECT_EQ(Clicks, 3);
+    // At the last row the key selects nothing new.
+    QTest::keyClick(First, Qt::Key_Down);
+    EXPECT_EQ(Clicks, 3);
+    // Selecting from code is no click.
+    First->SetItemIndex(0);
+    EXPECT_EQ(First->ItemIndex(), 0);
+    EXPECT_EQ(Clicks, 3);
+}
+
+TEST_F(ListBoxTest, EmptyPartIgnoresAClickButNotADoubleClick)
+{
+    ClickRow(First, 2);
+    QTest::mouseClick(First->viewport(), Qt::LeftButton, {}, Empty());
+    EXPECT_EQ(First->ItemIndex(), 2);
+    EXPECT_EQ(Clicks, 1);
+    QTest::mouseDClick(First->viewport(), Qt::LeftButton, {}, Empty());
+    EXPECT_EQ(DoubleClicks, 1);
+    EXPECT_EQ(First->ItemIndex(), 2);
+    DoubleClickRow(First, 0);
+    EXPECT_EQ(DoubleClicks, 2);
+    EXPECT_EQ(First->ItemIndex(), 0);
+}
+
+TEST_F(ListBoxTest, ClearingForgetsTheSelection)
+{
+    ClickRow(First, 1);
+    First->Clear();
+    First->Add(QStringLiteral("новый"));
+    EXPECT_EQ(First->ItemIndex(), -1);
+}
+
+TEST_F(ListBoxTest, FocusLostOnlyToAnotherControlOfTheWindow)
+{
+    ClickRow(First, 0);
+    ASSERT_TRUE(First->hasFocus());
+    // A speed button leaves the focus where it was.
+    QTest::mouseClick(Button, Qt::LeftButton);
+    EXPECT_TRUE(First->hasFocus());
+    EXPECT_EQ(Exits, 0);
+
+    // A modal box over the window takes no focus from it in the window's eyes.
+    QDialog box(Window.get());
+    auto* inBox = new platform::TListBox(&box);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    inBox->setFocus();
+    QApplication::processEvents();
+    box.close();
+    QApplication::setActiveWindow(Window.get());
+    QApplication::processEvents();
+    EXPECT_EQ(Exits, 0);
+
+    ClickRow(Second, 0);
+    EXPECT_TRUE(Second->hasFocus());
+    EXPECT_EQ(Exits, 1);
+}
+
+TEST(ErrorHandler, ShowsTheTextWithAFullStopAndGoesOn)
+{
+    TScriptedSeam seam;
+    platform::SetModalSeam(&seam);
+    platform::TApplication::SetTitle(QStringLiteral("Quorvel"));
+    bool after = false;
+    auto failing = platform::Guarded([] { throw platform::EInOutError(platform::TIoCause::DiskFull, 0); });
+    failing();
+    after = true;
+    platform::Guarded([] { throw std::runtime_error("I/O error 22"); })();
+    platform::SetModalSeam(nullptr);
+    EXPECT_TRUE(after);
+    const platform::TBoxRequest diskFull{"Disk full.", "Quorvel", platform::TMsgIcon::Error, platform::TMsgButtons::Ok};
+    const platform::TBoxRequest other{"I/O error 22.", "Quorvel", platform::TMsgIcon::Error, platform::TMsgButtons::Ok};
+    EXPECT_EQ(seam.Boxes, (std::vector<platform::TBoxRequest>{diskFull, other}));
+}
+
+TEST(PlainBox, CarriesTheApplicationTitle)
+{
+    TScriptedSeam seam;
+    platform::SetModalSeam(&seam);
+    platform::TApplication::SetTitle(QStringLiteral("Quorvel"));
+    platform::ShowMessage(QStringLiteral("Условия не заданы"));
+    platform::SetModalSeam(nullptr);
+    EXPECT_EQ(seam.Boxes, std::vector<platform::TBoxRequest>{Plain("Условия не заданы")});
+}
+
+TEST(CodePage, AgreesWithQtsDecoder)
+{
+    QStringDecoder decoder("windows-1251");
+    ASSERT_TRUE(decoder.isValid());
+    for (int b = 0; b < 256; ++b) {
+        if (b == 0x98)
+            continue; // unassigned; kept as U+0098 so every byte survives a round trip
+        const char byte = static_cast<char>(b);
+        const QString qt = decoder.decode(QByteArrayView(&byte, 1));
+        EXPECT_EQ(QString::fromStdString(kb::Cp1251ToUtf8(std::string(1, byte))), qt) << "byte " << b;
+    }
+}
+
+} // namespace
