@@ -342,12 +342,15 @@ void TFmMain::N3Click(QObject* /*Sender*/)
     SaveDialog1.Filter = QStringLiteral("Dat files|*.dat");
     if (!SaveDialog1.Execute())
         return;
-    const QString fileName = QFile::decodeName(kb::WithDatExtension(LocalPath(SaveDialog1.FileName)).c_str());
-    const std::string path = LocalPath(fileName);
-    if (platform::FileExists(path)
-        && platform::MessageBox(QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(QFileInfo(fileName).fileName()),
-               QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
+    // The question before replacing a file is about the completed name, so it is asked
+    // here rather than by the dialog.
+    const std::string path = kb::WithDatExtension(LocalPath(SaveDialog1.FileName));
+    if (platform::FileExists(path)) {
+        const QString shown = QFileInfo(QFile::decodeName(path.c_str())).fileName();
+        if (platform::MessageBox(QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown),
+                QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
             != platform::TModalResult::Yes)
-        return;
+            return;
+    }
     kb::SaveBaseFile(path);
 }
