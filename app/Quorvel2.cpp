@@ -3,7 +3,10 @@
 #include "help2.h"
 #include "editor/laba2.h"
 #include "kb/variables.h"
+#include "kb/cp1251.h"
+#include "kb/kbfile.h"
 #include "platform/application.h"
+#include "platform/typedfile.h"
 #include "platform/winexec.h"
 
 #include <QGuiApplication>
@@ -11,6 +14,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QFile>
+#include <QFileInfo>
 
 TFmMain* FmMain = nullptr;
 
@@ -215,6 +220,8 @@ void TFmMain::ConnectEvents()
     connect(N5, &QAction::triggered, this, Guarded([this] { N5Click(N5); }));
     connect(N6, &QAction::triggered, this, Guarded([this] { N6Click(N6); }));
     connect(N8, &QAction::triggered, this, Guarded([this] { N8Click(N8); }));
+    connect(N2, &QAction::triggered, this, Guarded([this] { N2Click(N2); }));
+    connect(N3, &QAction::triggered, this, Guarded([this] { N3Click(N3); }));
 }
 
 void TFmMain::FormCreate(QObject* /*Sender*/)
@@ -244,4 +251,106 @@ void TFmMain::N6Click(QObject* /*Sender*/)
 void TFmMain::N8Click(QObject* /*Sender*/)
 {
     platform::ModalSeam().ShowModal(*Form1);
+}
+
+namespace {
+
+QString ShownName(const TName& name)
+{
+    return QString::fromStdString(kb::Cp1251ToUtf8(name.View()));
+}
+
+std::string LocalPath(const QString& fileName)
+{
+    return QFile::encodeName(fileName).toStdString();
+}
+
+// ListBox3 and ListBox5 anew from Facts and Rules, one row per entry so that rows keep
+// standing for table entries.
+void ShowBaseLists()
+{
+    FmMain->ListBox3->Clear();
+    FmMain->ListBox5->Clear();
+    for (int i = 1; i <= FactCount; ++i)
+        FmMain->ListBox3->Add(ShownName(Facts[i].Name));
+    // Rules lie in the order of their facts, so each rule's fact is sought after the
+    // previous rule's (which keeps two facts of one Id apart), then from the start.
+    int after = 0;
+    for (int r = 1; r <= RuleCount; ++r) {
+        int found = 0;
+        for (int i = after + 1; i <= FactCount && !found; ++i)
+            if (Facts[i].Id == Rules[r].Id)
+                found = i;
+        for (int i = 1; i <= after && !found; ++i)
+            if (Facts[i].Id == Rules[r].Id)
+                found = i;
+        FmMain->ListBox5->Add(found ? ShownName(Facts[found].Name) : QString());
+        if (found)
+            after = found;
+    }
+}
+
+} // namespace
+
+// Runs the open dialog and reads the chosen file into the store.
+void LoadBase()
+{
+    FmMain->OpenDialog1.Filter = QStringLiteral("База знаний|*.dat");
+    if (!FmMain->OpenDialog1.Execute())
+        return;
+    const std::string path = LocalPath(FmMain->OpenDialog1.FileName);
+    if (!platform::FileExists(path)) {
+        platform::MessageBox(QStringLiteral("Файл с таким именем не найден!"), QStringLiteral("Error"),
+            platform::TMsgIcon::Exclamation, platform::TMsgButtons::Ok);
+        return;
+    }
+    try {
+        kb::LoadBaseFile(path);
+    } catch (const kb::EBaseTooLarge& refusal) {
+        platform::ShowMessage(QString::fromUtf8(refusal.what()));
+    }
+}
+
+void TFmMain::N2Click(QObject* /*Sender*/)
+{
+    if (platform::MessageBox(QStringLiteral("Существующая база будет уничтожена. Загрузить новую базу?"),
+            QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
+        != platform::TModalResult::Yes)
+        return;
+    ListBox3->Clear();
+    facts->Clear();
+    ListBox5->Clear();
+    seti->Clear();
+    KnownCount = 0;
+    SelCount = 0;
+    GoalCount = 0;
+    PickCount = 0;
+    SpeedButton1->SetEnabled(false);
+    // Whatever the load did, the lists show the tables: the new base, what was read of
+    // it before a failure, or the previous base when nothing was read.
+    try {
+        LoadBase();
+    } catch (...) {
+        ShowBaseLists();
+        throw;
+    }
+    ShowBaseLists();
+}
+
+void TFmMain::N3Click(QObject* /*Sender*/)
+{
+    SaveDialog1.Filter = QStringLiteral("Dat files|*.dat");
+    if (!SaveDialog1.Execute())
+        return;
+    // The question before replacing a file is about the completed name, so it is asked
+    // here rather than by the dialog.
+    const std::string path = kb::WithDatExtension(LocalPath(SaveDialog1.FileName));
+    if (platform::FileExists(path)) {
+        const QString shown = QFileInfo(QFile::decodeName(path.c_str())).fileName();
+        if (platform::MessageBox(QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown),
+                QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
+            != platform::TModalResult::Yes)
+            return;
+    }
+    kb::SaveBaseFile(path);
 }

@@ -66,6 +66,8 @@ public:
     void N5Click(QObject* Sender);
     void N6Click(QObject* Sender);
     void N8Click(QObject* Sender);
+    void N2Click(QObject* Sender);
+    void N3Click(QObject* Sender);
 
 private:
     void CreateControls();

@@ -135,6 +135,10 @@ void TRecordFile::Rewrite(const std::string& path)
 {
     Discard();
     FinalPath = ResolveTarget(path);
+    // A file that may not be written is not replaced by a new one either.
+    if (::faccessat(AT_FDCWD, FinalPath.c_str(), F_OK, AT_EACCESS) == 0
+        && ::faccessat(AT_FDCWD, FinalPath.c_str(), W_OK, AT_EACCESS) != 0)
+        ThrowErrno();
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = FinalPath + ".~" + std::to_string(::getpid()) + "."

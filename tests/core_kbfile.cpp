@@ -1,0 +1,508 @@
+// The knowledge-base file: the record layout, the save and load of the tables, and how
+// both fail, on real files in a temporary directory.
+
+#include "filetest.h"
+
+#include "kb/cp1251.h"
+#include "kb/kbfile.h"
+#include "kb/variables.h"
+#include "platform/typedfile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+std::string Cp1251(const char* utf8)
+{
+    std::string bytes;
+    EXPECT_TRUE(kb::Utf8ToCp1251(utf8, bytes)) << utf8;
+    return bytes;
+}
+
+void ClearBase()
+{
+    Facts = {};
+    Rules = {};
+    FactCount = 0;
+    RuleCount = 0;
+}
+
+void PutFact(int id, const std::string& cp1251Name)
+{
+    ++FactCount;
+    Facts[FactCount].Id = id;
+    Facts[FactCount].Name = TName::FromBytes(cp1251Name);
+}
+
+void PutRule(int id, std::initializer_list<int> parts, int isGoal)
+{
+    ++RuleCount;
+    TRule& rule = Rules[RuleCount];
+    rule.Id = id;
+    rule.Count = int(parts.size());
+    int m = 0;
+    for (const int part : parts)
+        rule.Parts[++m] = part;
+    rule.IsGoal = std::uint8_t(isGoal);
+}
+
+// What the tables hold of a knowledge base, for comparing one with another.
+struct TBaseImage {
+    struct TRuleImage {
+        int Id;
+        std::vector<int> Parts;
+        int IsGoal;
+        bool operator==(const TRuleImage&) const = default;
+    };
+    std::vector<std::pair<int, std::string>> FactsHeld;
+    std::vector<TRuleImage> RulesHeld;
+    bool operator==(const TBaseImage&) const = default;
+};
+
+void PrintTo(const TBaseImage& base, std::ostream* os)
+{
+    *os << "facts {";
+    for (const auto& [id, name] : base.FactsHeld)
+        *os << " " << id << ":" << kb::Cp1251ToUtf8(name);
+    *os << " } rules {";
+    for (const auto& rule : base.RulesHeld) {
+        *os << " " << rule.Id << "(";
+        for (const int part : rule.Parts)
+            *os << part << ",";
+        *os << " goal " << rule.IsGoal << ")";
+    }
+    *os << " }";
+}
+
+TBaseImage Snapshot()
+{
+    TBaseImage base;
+    for (int i = 1; i <= FactCount; ++i)
+        base.FactsHeld.emplace_back(Facts[i].Id, std::string(Facts[i].Name.View()));
+    for (int r = 1; r <= RuleCount; ++r) {
+        TBaseImage::TRuleImage rule{Rules[r].Id, {}, Rules[r].IsGoal};
+        for (int m = 1; m <= Rules[r].Count; ++m)
+            rule.Parts.push_back(Rules[r].Parts[m]);
+        base.RulesHeld.push_back(rule);
+    }
+    return base;
+}
+
+// A small base that the load tests expect to find again after a refused or failed load.
+void PutPreviousBase()
+{
+    ClearBase();
+    PutFact(1, Cp1251("Концентратор"));
+    PutFact(2, Cp1251("Витая пара"));
+    PutFact(3, Cp1251("Звезда"));
+    PutRule(3, {1, 2}, 1);
+}
+
+std::string RecordBytes(int id, const std::string& name, int count = 0, int isGoal = 0)
+{
+    kb::TKbRecord record;
+    record.Id = id;
+    record.Name = TName::FromBytes(name);
+    record.Count = count;
+    for (int m = 1; m <= std::min(count, TRule::MaxParts); ++m)
+        record.Parts[m] = m;
+    record.IsGoal = std::uint8_t(isGoal);
+    const kb::TKbBytes bytes = kb::EncodeRecord(record);
+    return {bytes.begin(), bytes.end()};
+}
+
+class KbFileTest : public testing::Test {
+protected:
+    void SetUp() override { ClearBase(); }
+    void TearDown() override { ClearBase(); }
+
+    TTempDir Dir;
+};
+
+// The text of the input/output error that f raises, or "" when it raises none.
+template <typename F>
+std::string IoErrorOf(F f)
+{
+    try {
+        f();
+    } catch (const platform::EInOutError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+TEST_F(KbFileTest, WrittenRecordsMatchTheLayoutByteForByte)
+{
+    PutFact(0x01020304, Cp1251("Сеть"));
+    // Leftovers past the name and past the rule's Count must not reach the file.
+    Facts[1].Name.Chars[4] = 'x';
+    Facts[1].Name.Chars[39] = 'y';
+    PutFact(-2, "A");
+    PutRule(0x01020304, {7, -2, 0x7FFFFFFF}, 2);
+    Rules[1].Parts[4] = 99;
+    Rules[1].Parts[10] = 99;
+
+    kb::SaveBaseFile(Dir / "base.dat");
+    const std::string file = ReadBytes(Dir / "base.dat");
+    ASSERT_EQ(file.size(), 2 * kb::KbRecordSize);
+
+    struct TField {
+        std::size_t Offset;
+        std::vector<unsigned char> Bytes;
+    };
+    const std::vector<TField> first = {
+        {0, {0x04, 0x03, 0x02, 0x01}},        // Id
+        {4, {4}},                             // length of the name
+        {5, {0xD1, 0xE5, 0xF2, 0xFC}},        // "Сеть" in Windows-1251
+        {48, {3, 0, 0, 0}},                   // Count
+        {52, {7, 0, 0, 0}},                   // Parts[1]
+        {56, {0xFE, 0xFF, 0xFF, 0xFF}},       // Parts[2] = -2
+        {60, {0xFF, 0xFF, 0xFF, 0x7F}},       // Parts[3]
+        {92, {2}},                            // IsGoal
+    };
+    const std::vector<TField> second = {
+        {0, {0xFE, 0xFF, 0xFF, 0xFF}},
+        {4, {1}},
+        {5, {'A'}},
+    };
+    for (const auto& [record, fields] : {std::pair{0, first}, std::pair{1, second}}) {
+        std::string expected(kb::KbRecordSize, '\0');
+        for (const TField& field : fields)
+            std::copy(field.Bytes.begin(), field.Bytes.end(), expected.begin() + long(field.Offset));
+        for (std::size_t k = 0; k < kb::KbRecordSize; ++k)
+            EXPECT_EQ(static_cast<unsigned char>(file[record * kb::KbRecordSize + k]),
+                static_cast<unsigned char>(expected[k]))
+                << "record " << record + 1 << ", byte " << k;
+    }
+}
+
+TEST_F(KbFileTest, RoundTripKeepsFactsRulesAndGoalBytes)
+{
+    const std::string forty(40, '\xC0'); // forty times "А"
+    PutFact(1, Cp1251("Кабель коаксиальный"));
+    PutFact(2, Cp1251("Терминатор"));
+    PutFact(3, forty);
+    PutFact(4, Cp1251("Сегмент шины"));
+    PutFact(5, Cp1251("Шина"));
+    PutFact(6, Cp1251("Сборка с меткой 2"));
+    PutFact(7, Cp1251("Осталась одна составляющая"));
+    PutFact(8, Cp1251("Не осталось составляющих"));
+    PutFact(9, "");
+    PutRule(4, {1, 2}, 0);
+    PutRule(5, {4, 3, 4}, 1); // a network made of an assembly
+    PutRule(6, {5, 1, 2, 3, 4, 9, 7, 8, 1, 2}, 2);
+    PutRule(7, {1}, 1);
+    PutRule(8, {}, 1);
+
+    kb::SaveBaseFile(Dir / "base.dat");
+    EXPECT_EQ(ReadBytes(Dir / "base.dat").size(), 9 * kb::KbRecordSize);
+    TBaseImage expected = Snapshot();
+    expected.RulesHeld.resize(3); // Count 1 and 0 come back as simple facts
+    ASSERT_EQ(expected.FactsHeld[2].second.size(), 40u);
+
+    // Whatever the tables held before, the load replaces it.
+    PutPreviousBase();
+    kb::LoadBaseFile(Dir / "base.dat");
+    EXPECT_EQ(Snapshot(), expected);
+}
+
+TEST_F(KbFileTest, EmptyBaseIsAnEmptyFile)
+{
+    kb::SaveBaseFile(Dir / "empty.dat");
+    EXPECT_EQ(ReadBytes(Dir / "empty.dat"), "");
+
+    PutPreviousBase();
+    kb::LoadBaseFile(Dir / "empty.dat");
+    EXPECT_EQ(FactCount, 0);
+    EXPECT_EQ(RuleCount, 0);
+}
+
+// One record as the file holds it, and what loading a file of only that record gives.
+struct TDecodeCase {
+    const char* Name;
+    std::function<void(kb::TKbBytes&)> Shape;
+    std::string ExpectedName;
+    bool Derived;
+    int Count;
+    int IsGoal;
+};
+
+void SetInt(kb::TKbBytes& bytes, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t k = 0; k < 4; ++k)
+        bytes[at + k] = std::uint8_t(value >> (8 * k));
+}
+
+void SetName(kb::TKbBytes& bytes, std::uint8_t length, const std::string& chars)
+{
+    bytes[4] = length;
+    std::copy(chars.begin(), chars.end(), bytes.begin() + 5);
+}
+
+class KbDecodeTest : public KbFileTest, public testing::WithParamInterface<TDecodeCase> {
+};
+
+TEST_P(KbDecodeTest, LoadsRecordAsExpected)
+{
+    kb::TKbBytes bytes{};
+    SetInt(bytes, 0, 9);
+    SetName(bytes, 2, "ab");
+    SetInt(bytes, 48, 2);
+    SetInt(bytes, 52, 5);
+    SetInt(bytes, 56, 6);
+    bytes[92] = 1;
+    GetParam().Shape(bytes);
+    WriteBytes(Dir / "one.dat", std::string(bytes.begin(), bytes.end()));
+
+    kb::LoadBaseFile(Dir / "one.dat");
+    ASSERT_EQ(FactCount, 1);
+    EXPECT_EQ(Facts[1].Id, 9);
+    EXPECT_EQ(Facts[1].Name.View(), GetParam().ExpectedName);
+    ASSERT_EQ(RuleCount, GetParam().Derived ? 1 : 0);
+    if (!GetParam().Derived)
+        return;
+    EXPECT_EQ(Rules[1].Id, 9);
+    EXPECT_EQ(Rules[1].Count, GetParam().Count);
+    EXPECT_EQ(Rules[1].IsGoal, GetParam().IsGoal);
+    EXPECT_EQ(Rules[1].Parts[1], 5);
+    EXPECT_EQ(Rules[1].Parts[2], 6);
+}
+
+const std::string Forty(40, 'n');
+
+INSTANTIATE_TEST_SUITE_P(Records, KbDecodeTest,
+    testing::Values(
+        TDecodeCase{"CountTwoIsDerived", [](kb::TKbBytes&) {}, "ab", true, 2, 1},
+        TDecodeCase{"CountOneIsSimple", [](kb::TKbBytes& b) { SetInt(b, 48, 1); }, "ab", false, 0, 0},
+        TDecodeCase{"CountZeroIsSimple", [](kb::TKbBytes& b) { SetInt(b, 48, 0); }, "ab", false, 0, 0},
+        TDecodeCase{"CountMinusOneIsSimple", [](kb::TKbBytes& b) { SetInt(b, 48, 0xFFFFFFFF); }, "ab", false, 0, 0},
+        TDecodeCase{"CountWithTopBitIsNegativeAndSimple", [](kb::TKbBytes& b) { SetInt(b, 48, 0x80000002); },
+            "ab", false, 0, 0},
+        TDecodeCase{"IsGoalTwoIsKept", [](kb::TKbBytes& b) { b[92] = 2; }, "ab", true, 2, 2},
+        TDecodeCase{"IsGoalZeroIsKept", [](kb::TKbBytes& b) { b[92] = 0; }, "ab", true, 2, 0},
+        TDecodeCase{"IsGoal255IsKept", [](kb::TKbBytes& b) { b[92] = 255; }, "ab", true, 2, 255},
+        TDecodeCase{"BytesAfterTheNameAreIgnored", [](kb::TKbBytes& b) { SetName(b, 2, "abXYZ"); }, "ab", true, 2, 1},
+        TDecodeCase{"PaddingAndUnusedPartsAreIgnored",
+            [](kb::TKbBytes& b) {
+                b[45] = b[46] = b[47] = b[93] = b[95] = 0xEE;
+                SetInt(b, 60, 77);
+                SetInt(b, 88, 77);
+            },
+            "ab", true, 2, 1},
+        TDecodeCase{"LengthFortyIsKept", [](kb::TKbBytes& b) { SetName(b, 40, Forty); }, Forty, true, 2, 1},
+        TDecodeCase{"LengthFortyOneReadsForty", [](kb::TKbBytes& b) { SetName(b, 41, Forty + "\xEE\xEE\xEE"); },
+            Forty, true, 2, 1},
+        TDecodeCase{"Length255ReadsForty", [](kb::TKbBytes& b) { SetName(b, 255, Forty + "\xEE"); }, Forty, true,
+            2, 1},
+        TDecodeCase{"EmptyName", [](kb::TKbBytes& b) { SetName(b, 0, "zz"); }, "", true, 2, 1}),
+    [](const testing::TestParamInfo<TDecodeCase>& info) { return info.param.Name; });
+
+struct TExtensionCase {
+    const char* Name;
+    const char* Chosen;
+    const char* Written;
+};
+
+class DatExtensionTest : public testing::TestWithParam<TExtensionCase> {
+};
+
+TEST_P(DatExtensionTest, CompletesName)
+{
+    EXPECT_EQ(kb::WithDatExtension(GetParam().Chosen), GetParam().Written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DatExtensionTest,
+    testing::Values(TExtensionCase{"BareNameGetsDat", "/tmp/base", "/tmp/base.dat"},
+        TExtensionCase{"DatIsKept", "/tmp/base.dat", "/tmp/base.dat"},
+        TExtensionCase{"UpperCaseDatIsKept", "/tmp/BASE.DAT", "/tmp/BASE.DAT"},
+        TExtensionCase{"MixedCaseDatIsKept", "/tmp/base.dAt", "/tmp/base.dAt"},
+        TExtensionCase{"OtherExtensionGetsDat", "/tmp/base.txt", "/tmp/base.txt.dat"},
+        TExtensionCase{"DatWithoutDotGetsDat", "/tmp/basedat", "/tmp/basedat.dat"},
+        TExtensionCase{"DatFolderDoesNotCount", "/tmp/old.dat/base", "/tmp/old.dat/base.dat"},
+        TExtensionCase{"CyrillicName", "/tmp/сеть", "/tmp/сеть.dat"}),
+    [](const testing::TestParamInfo<TExtensionCase>& info) { return info.param.Name; });
+
+// A file cut short: the complete records are loaded, then the read fails.
+struct TTruncatedCase {
+    const char* Name;
+    int Records;
+    int ExtraBytes;
+};
+
+class KbTruncatedTest : public KbFileTest, public testing::WithParamInterface<TTruncatedCase> {
+};
+
+TEST_P(KbTruncatedTest, LoadsCompleteRecordsThenFails)
+{
+    std::string file;
+    for (int k = 1; k <= GetParam().Records; ++k)
+        file += RecordBytes(k, "f" + std::to_string(k), k % 2 ? 0 : 2, 1);
+    file += RecordBytes(99, "cut", 2).substr(0, std::size_t(GetParam().ExtraBytes));
+    WriteBytes(Dir / "cut.dat", file);
+
+    PutPreviousBase();
+    try {
+        kb::LoadBaseFile(Dir / "cut.dat");
+        FAIL() << "the load did not fail";
+    } catch (const platform::EInOutError& error) {
+        EXPECT_EQ(error.Cause, platform::TIoCause::ReadBeyondEnd);
+        EXPECT_STREQ(error.what(), "Read beyond end of file");
+    }
+    ASSERT_EQ(FactCount, GetParam().Records);
+    EXPECT_EQ(RuleCount, GetParam().Records / 2);
+    for (int k = 1; k <= FactCount; ++k)
+        EXPECT_EQ(Facts[k].Name.View(), "f" + std::to_string(k));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KbTruncatedTest,
+    testing::Values(TTruncatedCase{"CutInTheFirstRecord", 0, 50}, TTruncatedCase{"CutAfterThreeRecords", 3, 95},
+        TTruncatedCase{"OneByteOver", 4, 1}, TTruncatedCase{"FiftyRecordsAndAPartOne", 50, 40}),
+    [](const testing::TestParamInfo<TTruncatedCase>& info) { return info.param.Name; });
+
+TEST_F(KbFileTest, MissingFileLeavesTheTables)
+{
+    PutPreviousBase();
+    const TBaseImage before = Snapshot();
+    EXPECT_EQ(IoErrorOf([&] { kb::LoadBaseFile(Dir / "none.dat"); }), "File not found");
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(KbFileTest, DirectoryIsRefusedAndLeavesTheTables)
+{
+    std::filesystem::create_directory(Dir / "folder.dat");
+    PutPreviousBase();
+    const TBaseImage before = Snapshot();
+    EXPECT_EQ(IoErrorOf([&] { kb::LoadBaseFile(Dir / "folder.dat"); }), "File access denied");
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// A file that the store cannot hold, given as the records it consists of.
+struct TCapacityCase {
+    const char* Name;
+    int Simple;
+    int Derived;
+    int LastCount; // the Count of the last derived record
+    const char* Refusal; // nullptr when the file fits
+};
+
+class KbCapacityTest : public KbFileTest, public testing::WithParamInterface<TCapacityCase> {
+};
+
+TEST_P(KbCapacityTest, RefusesWholeFileOrLoadsIt)
+{
+    const TCapacityCase& c = GetParam();
+    std::string file;
+    for (int k = 1; k <= c.Simple; ++k)
+        file += RecordBytes(k, "s" + std::to_string(k), k % 3 - 1); // Counts 0, 1, -1
+    for (int k = 1; k <= c.Derived; ++k)
+        file += RecordBytes(100 + k, k == c.Derived ? Cp1251("Сеть") : "d" + std::to_string(k),
+            k == c.Derived ? c.LastCount : 2, 1);
+    WriteBytes(Dir / "big.dat", file);
+
+    PutPreviousBase();
+    const TBaseImage before = Snapshot();
+    if (c.Refusal) {
+        try {
+            kb::LoadBaseFile(Dir / "big.dat");
+            FAIL() << "the file was not refused";
+        } catch (const kb::EBaseTooLarge& refusal) {
+            EXPECT_STREQ(refusal.what(), c.Refusal);
+        }
+        EXPECT_EQ(Snapshot(), before);
+        return;
+    }
+    kb::LoadBaseFile(Dir / "big.dat");
+    EXPECT_EQ(FactCount, c.Simple + c.Derived);
+    EXPECT_EQ(RuleCount, c.Derived);
+    if (c.Derived) {
+        EXPECT_EQ(Rules[RuleCount].Count, c.LastCount);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KbCapacityTest,
+    testing::Values(TCapacityCase{"FiftyFactsFit", 50, 0, 2, nullptr},
+        TCapacityCase{"FiftyOneFactsAreRefused", 51, 0, 2, "База не загружена: в файле больше 50 фактов!"},
+        TCapacityCase{"FortyDerivedFit", 10, 40, 2, nullptr},
+        TCapacityCase{"FortyOneDerivedAreRefused", 0, 41, 2,
+            "База не загружена: в файле больше 40 порождаемых фактов!"},
+        TCapacityCase{"TenConstituentsFit", 0, 1, 10, nullptr},
+        TCapacityCase{"ElevenConstituentsAreRefused", 3, 1, 11,
+            "База не загружена: у факта «Сеть» больше 10 составляющих фактов!"},
+        TCapacityCase{"HugeCountIsRefused", 0, 1, 0x7FFFFFFF,
+            "База не загружена: у факта «Сеть» больше 10 составляющих фактов!"}),
+    [](const testing::TestParamInfo<TCapacityCase>& info) { return info.param.Name; });
+
+TEST_F(KbFileTest, SaveThatFailsPartWayLeavesTheOldFile)
+{
+    const std::string old = RecordBytes(1, "old") + RecordBytes(2, "older");
+    WriteBytes(Dir / "base.dat", old);
+    for (int k = 1; k <= 10; ++k)
+        PutFact(k, "fact " + std::to_string(k));
+
+    const int status = RunInChild(
+        [&] {
+            // Room for two records and a part of the third.
+            const rlimit limit{2 * kb::KbRecordSize + 10, 2 * kb::KbRecordSize + 10};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+                return 2;
+            const std::string error = IoErrorOf([&] { kb::SaveBaseFile(Dir / "base.dat"); });
+            if (error != "Disk full") {
+                std::fprintf(stderr, "the save gave \"%s\"\n", error.c_str());
+                return 1;
+            }
+            return 0;
+        },
+        false);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(Dir / "base.dat"), old);
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"base.dat"});
+}
+
+TEST_F(KbFileTest, SaveIntoADirectoryNameFailsAndLeavesNothing)
+{
+    std::filesystem::create_directory(Dir / "base.dat");
+    PutFact(1, "a");
+    EXPECT_EQ(IoErrorOf([&] { kb::SaveBaseFile(Dir / "base.dat"); }), "File access denied");
+    EXPECT_TRUE(std::filesystem::is_directory(Dir / "base.dat"));
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"base.dat"});
+}
+
+TEST_F(KbFileTest, SaveKeepsThePermissionsOfTheReplacedFile)
+{
+    WriteBytes(Dir / "base.dat", "old");
+    ::chmod((Dir / "base.dat").c_str(), 0640);
+    PutFact(1, "a");
+    kb::SaveBaseFile(Dir / "base.dat");
+    struct stat st {};
+    ASSERT_EQ(::stat((Dir / "base.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadBytes(Dir / "base.dat"), RecordBytes(1, "a"));
+}
+
+TEST_F(KbFileTest, ReadOnlyFileIsNotReplaced)
+{
+    WriteBytes(Dir / "base.dat", "old");
+    ::chmod((Dir / "base.dat").c_str(), 0444);
+    PutFact(1, "a");
+    const int status = RunInChild(
+        [&] {
+            if (::access((Dir / "base.dat").c_str(), W_OK) == 0)
+                return PermissionsIgnored;
+            const std::string error = IoErrorOf([&] { kb::SaveBaseFile(Dir / "base.dat"); });
+            if (error != "File access denied") {
+                std::fprintf(stderr, "the save gave \"%s\"\n", error.c_str());
+                return 1;
+            }
+            return 0;
+        },
+        true);
+    EXPECT_CHILD_PASSED(status);
+    EXPECT_EQ(ReadBytes(Dir / "base.dat"), "old");
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"base.dat"});
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#pragma once
+// Helpers for tests on real files: a temporary directory that goes away with the test,
+// whole-file reads and writes, and part of a test run in a forked child. Permission
+// bits do not stop root, so a child that must meet them first becomes an unprivileged
+// user when the tests run as root.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// A fresh directory under the test temporary directory, open to every user (so that an
+// unprivileged child can reach it), removed with all it holds.
+class TTempDir {
+public:
+    TTempDir()
+    {
+        std::string pattern = testing::TempDir() + "quorvel-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            Path = pattern;
+        std::filesystem::permissions(Path, std::filesystem::perms::all);
+    }
+    ~TTempDir()
+    {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Path, ignored))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+            ignored);
+        std::filesystem::remove_all(Path, ignored);
+    }
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+
+    std::string operator/(const std::string& name) const { return (Path / name).string(); }
+    // The names of the entries, sorted.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Path))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path Path;
+};
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The child's status when it could not give up root: the test is skipped.
+inline constexpr int CannotDropRoot = 77;
+// The child's status when permission bits turn out not to stop it either.
+inline constexpr int PermissionsIgnored = 78;
+
+inline constexpr uid_t Nobody = 65534;
+
+// The exit status of body run in a child (-1 when the child died of a signal).
+inline int RunInChild(const std::function<int()>& body, bool unprivileged)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (unprivileged && ::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            ::_exit(CannotDropRoot);
+        const int status = body();
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Skips the test when the child could not be made to meet permission bits.
+#define EXPECT_CHILD_PASSED(status)                                                      \
+    do {                                                                                 \
+        const int childStatus = (status);                                                \
+        if (childStatus == CannotDropRoot)                                               \
+            GTEST_SKIP() << "running as root and unable to become an unprivileged user"; \
+        if (childStatus == PermissionsIgnored)                                           \
+            GTEST_SKIP() << "permission bits do not apply here";                        \
+        EXPECT_EQ(childStatus, 0) << "the child's report is on stderr";                  \
+    } while (false)

@@ -1,0 +1,396 @@
+// "Загрузить базу" and "Сохранить базу" in the main window, on real files in a
+// temporary directory, with every box and file dialog answered through the seam.
+
+#include "filetest.h"
+#include "support/seam.h"
+
+#include "app/Quorvel2.h"
+#include "kb/kbfile.h"
+#include "kb/variables.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using platform::TBoxRequest;
+using platform::TMsgButtons;
+using platform::TMsgIcon;
+using platform::TModalResult;
+
+namespace {
+
+const TBoxRequest LoadQuestion{QStringLiteral("Существующая база будет уничтожена. Загрузить новую базу?"),
+    QStringLiteral("Подтверждение"), TMsgIcon::Exclamation, TMsgButtons::YesNo};
+const TBoxRequest NotFound{
+    QStringLiteral("Файл с таким именем не найден!"), QStringLiteral("Error"), TMsgIcon::Exclamation, TMsgButtons::Ok};
+
+TBoxRequest ErrorBox(const QString& text)
+{
+    return {text, QStringLiteral("Quorvel"), TMsgIcon::Error, TMsgButtons::Ok};
+}
+
+TBoxRequest ReplaceQuestion(const QString& fileName)
+{
+    return {QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(fileName), QStringLiteral("Подтверждение"),
+        TMsgIcon::Exclamation, TMsgButtons::YesNo};
+}
+
+QString Q(const std::string& path)
+{
+    return QString::fromStdString(path);
+}
+
+// Opens a menu of the menu bar and chooses one of its items with the mouse.
+void Choose(QMenu* menu, QAction* item)
+{
+    QMenuBar* bar = FmMain->MainMenu1;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+void ChooseLoad()
+{
+    Choose(FmMain->N1, FmMain->N2);
+}
+
+void ChooseSave()
+{
+    Choose(FmMain->N1, FmMain->N3);
+}
+
+// The base that was loaded before, on view in the lists, with a consultation chosen.
+void PutPreviousBase()
+{
+    AddFact(1, "Концентратор");
+    AddFact(2, "Витая пара");
+    AddFact(3, "Звезда");
+    AddRule(3, {1, 2});
+    for (const char* name : {"Концентратор", "Витая пара", "Звезда"})
+        FmMain->ListBox3->Add(QString::fromUtf8(name));
+    FmMain->ListBox5->Add(QStringLiteral("Звезда"));
+
+    Selected[1] = Known[1] = 1;
+    SelCount = KnownCount = 1;
+    Goals[1] = 3;
+    GoalCount = 1;
+    Picks[1] = 2;
+    PickCount = 1;
+    FmMain->facts->Add(QStringLiteral("Концентратор"));
+    FmMain->seti->Add(QStringLiteral("Звезда"));
+    FmMain->SpeedButton1->SetEnabled(true);
+}
+
+const QStringList PreviousFacts{QStringLiteral("Концентратор"), QStringLiteral("Витая пара"), QStringLiteral("Звезда")};
+const QStringList PreviousNetworks{QStringLiteral("Звезда")};
+
+// A base of its own written straight to path, the store left as it was.
+void WriteOtherBase(const std::string& path, int records = 4, int extraBytes = 0)
+{
+    std::string file;
+    for (int k = 1; k <= records; ++k) {
+        kb::TKbRecord record;
+        record.Id = 10 + k;
+        record.Name = TName::FromBytes("net " + std::to_string(k));
+        if (k % 2 == 0) {
+            record.Count = 2;
+            record.Parts[1] = 11;
+            record.Parts[2] = 10 + k - 1;
+            record.IsGoal = 1;
+        }
+        const kb::TKbBytes bytes = kb::EncodeRecord(record);
+        file.append(bytes.begin(), bytes.end());
+    }
+    file.append(std::size_t(extraBytes), '\x01');
+    WriteBytes(path, file);
+}
+
+class BaseFileTest : public TWindowTest {
+protected:
+    void SetUp() override
+    {
+        TWindowTest::SetUp();
+        PutPreviousBase();
+    }
+
+    // The selection is emptied by every confirmed load, whatever comes of it.
+    static void ExpectSelectionEmptied()
+    {
+        EXPECT_EQ(FmMain->facts->Count(), 0);
+        EXPECT_EQ(FmMain->seti->Count(), 0);
+        EXPECT_EQ(KnownCount, 0);
+        EXPECT_EQ(SelCount, 0);
+        EXPECT_EQ(GoalCount, 0);
+        EXPECT_EQ(PickCount, 0);
+        EXPECT_FALSE(FmMain->SpeedButton1->Enabled());
+    }
+
+    static void ExpectPreviousBase()
+    {
+        EXPECT_EQ(FmMain->ListBox3->Items(), PreviousFacts);
+        EXPECT_EQ(FmMain->ListBox5->Items(), PreviousNetworks);
+        ASSERT_EQ(FactCount, 3);
+        ASSERT_EQ(RuleCount, 1);
+        EXPECT_EQ(Facts[3].Id, 3);
+        EXPECT_EQ(Rules[1].Id, 3);
+        EXPECT_EQ(Rules[1].Count, 2);
+    }
+
+    TTempDir Dir;
+};
+
+TEST_F(BaseFileTest, LoadReplacesBaseAndEmptiesSelection)
+{
+    WriteOtherBase(Dir / "other.dat");
+    Seam.BoxAnswers = {TModalResult::Yes};
+    Seam.FileAnswers = {Q(Dir / "other.dat")};
+    ChooseLoad();
+
+    EXPECT_EQ(Seam.Boxes, std::vector<TBoxRequest>{LoadQuestion});
+    ASSERT_EQ(Seam.FileDialogs.size(), 1u);
+    EXPECT_EQ(Seam.FileDialogs[0].Kind, platform::TFileDialogKind::Open);
+    EXPECT_EQ(Seam.FileDialogs[0].Filter, QStringLiteral("База знаний|*.dat"));
+    EXPECT_EQ(FmMain->ListBox3->Items(), (QStringList{"net 1", "net 2", "net 3", "net 4"}));
+    EXPECT_EQ(FmMain->ListBox5->Items(), (QStringList{"net 2", "net 4"}));
+    EXPECT_EQ(FactCount, 4);
+    EXPECT_EQ(RuleCount, 2);
+    ExpectSelectionEmptied();
+}
+
+TEST_F(BaseFileTest, LoadNotConfirmedChangesNothing)
+{
+    WriteOtherBase(Dir / "other.dat");
+    Seam.BoxAnswers = {TModalResult::No};
+    ChooseLoad();
+
+    EXPECT_EQ(Seam.Boxes, std::vector<TBoxRequest>{LoadQuestion});
+    EXPECT_TRUE(Seam.FileDialogs.empty());
+    ExpectPreviousBase();
+    EXPECT_EQ(FmMain->facts->Items(), QStringList{QStringLiteral("Концентратор")});
+    EXPECT_EQ(FmMain->seti->Items(), QStringList{QStringLiteral("Звезда")});
+    EXPECT_EQ(SelCount, 1);
+    EXPECT_EQ(GoalCount, 1);
+    EXPECT_EQ(PickCount, 1);
+    EXPECT_TRUE(FmMain->SpeedButton1->Enabled());
+}
+
+// A confirmed load that reads nothing: the lists show the previous base again.
+struct TNoLoadCase {
+    const char* Name;
+    std::function<std::optional<QString>(const TTempDir&)> Answer;
+    std::optional<TBoxRequest> Box; // the box after the question
+};
+
+class LoadReadsNothingTest : public BaseFileTest, public testing::WithParamInterface<TNoLoadCase> {
+};
+
+TEST_P(LoadReadsNothingTest, ShowsPreviousBaseAndEmptiesSelection)
+{
+    Seam.BoxAnswers = {TModalResult::Yes};
+    Seam.FileAnswers = {GetParam().Answer(Dir)};
+    ChooseLoad();
+
+    std::vector<TBoxRequest> expected{LoadQuestion};
+    if (GetParam().Box)
+        expected.push_back(*GetParam().Box);
+    EXPECT_EQ(Seam.Boxes, expected);
+    ExpectPreviousBase();
+    ExpectSelectionEmptied();
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, LoadReadsNothingTest,
+    testing::Values(TNoLoadCase{"DialogCancelled", [](const TTempDir&) { return std::optional<QString>(); },
+                        std::nullopt},
+        TNoLoadCase{"MissingFile", [](const TTempDir& dir) { return std::optional(Q(dir / "none.dat")); }, NotFound},
+        TNoLoadCase{"Directory",
+            [](const TTempDir& dir) {
+                std::filesystem::create_directory(dir / "folder.dat");
+                return std::optional(Q(dir / "folder.dat"));
+            },
+            NotFound},
+        TNoLoadCase{"TooManyFacts",
+            [](const TTempDir& dir) {
+                WriteOtherBase(dir / "big.dat", 51);
+                return std::optional(Q(dir / "big.dat"));
+            },
+            Plain(QStringLiteral("База не загружена: в файле больше 50 фактов!"))}),
+    [](const testing::TestParamInfo<TNoLoadCase>& info) { return info.param.Name; });
+
+TEST_F(BaseFileTest, TruncatedFileLoadsCompleteRecordsThenReports)
+{
+    WriteOtherBase(Dir / "cut.dat", 3, 40);
+    Seam.BoxAnswers = {TModalResult::Yes};
+    Seam.FileAnswers = {Q(Dir / "cut.dat")};
+    QStringList shownWithError;
+    Seam.OnBox = [&](const TBoxRequest&) { shownWithError = FmMain->ListBox3->Items(); };
+    ChooseLoad();
+
+    EXPECT_EQ(Seam.Boxes, (std::vector<TBoxRequest>{LoadQuestion, ErrorBox(QStringLiteral("Read beyond end of file."))}));
+    const QStringList read{"net 1", "net 2", "net 3"};
+    EXPECT_EQ(shownWithError, read);
+    EXPECT_EQ(FmMain->ListBox3->Items(), read);
+    EXPECT_EQ(FmMain->ListBox5->Items(), QStringList{"net 2"});
+    EXPECT_EQ(FactCount, 3);
+    EXPECT_EQ(RuleCount, 1);
+    ExpectSelectionEmptied();
+}
+
+TEST_F(BaseFileTest, UnreadableFileIsReportedAndPreviousBaseShown)
+{
+    WriteOtherBase(Dir / "locked.dat");
+    std::filesystem::permissions(Dir / "locked.dat", std::filesystem::perms::none);
+    Seam.BoxAnswers = {TModalResult::Yes};
+    Seam.FileAnswers = {Q(Dir / "locked.dat")};
+    const int status = RunInChild(
+        [&] {
+            if (::access((Dir / "locked.dat").c_str(), R_OK) == 0)
+                return PermissionsIgnored;
+            ChooseLoad();
+            const std::vector<TBoxRequest> expected{LoadQuestion, ErrorBox(QStringLiteral("File access denied."))};
+            const bool ok = Seam.Boxes == expected && FmMain->ListBox3->Items() == PreviousFacts
+                && FmMain->ListBox5->Items() == PreviousNetworks && FactCount == 3 && SelCount == 0
+                && FmMain->facts->Count() == 0 && !FmMain->SpeedButton1->Enabled();
+            if (!ok)
+                std::fprintf(stderr, "boxes %zu, last \"%s\"; ListBox3 \"%s\"\n", Seam.Boxes.size(),
+                    Seam.Boxes.empty() ? "" : Seam.Boxes.back().Text.toStdString().c_str(),
+                    FmMain->ListBox3->Items().join(", ").toStdString().c_str());
+            return ok ? 0 : 1;
+        },
+        true);
+    EXPECT_CHILD_PASSED(status);
+}
+
+TEST_F(BaseFileTest, SaveCancelledWritesNothing)
+{
+    Seam.FileAnswers = {std::nullopt};
+    ChooseSave();
+
+    EXPECT_TRUE(Seam.Boxes.empty());
+    EXPECT_TRUE(Dir.Entries().empty());
+}
+
+// The chosen name, the files already there, and what the save does with them.
+struct TSaveNameCase {
+    const char* Name;
+    const char* Chosen;
+    std::vector<std::string> Existing; // each holds "old"
+    std::optional<TModalResult> Answer; // to the question before replacing
+    const char* Replaced;               // the name the question is about
+    const char* Written;                // nullptr when nothing is written
+};
+
+class SaveNameTest : public BaseFileTest, public testing::WithParamInterface<TSaveNameCase> {
+};
+
+TEST_P(SaveNameTest, CompletesNameAndAsksBeforeReplacing)
+{
+    const TSaveNameCase& c = GetParam();
+    for (const std::string& name : c.Existing)
+        WriteBytes(Dir / name, "old");
+    if (c.Answer)
+        Seam.BoxAnswers = {*c.Answer};
+    Seam.FileAnswers = {Q(Dir / c.Chosen)};
+    ChooseSave();
+
+    ASSERT_EQ(Seam.FileDialogs.size(), 1u);
+    const platform::TFileDialogRequest& dialog = Seam.FileDialogs[0];
+    EXPECT_EQ(dialog.Kind, platform::TFileDialogKind::Save);
+    EXPECT_EQ(dialog.Filter, QStringLiteral("Dat files|*.dat"));
+    EXPECT_TRUE(dialog.OverwritePrompt);
+    EXPECT_TRUE(dialog.HideReadOnly);
+    EXPECT_TRUE(dialog.EnableSizing);
+    std::vector<TBoxRequest> expected;
+    if (c.Replaced)
+        expected.push_back(ReplaceQuestion(QString::fromUtf8(c.Replaced)));
+    EXPECT_EQ(Seam.Boxes, expected);
+
+    TTempDir reference;
+    kb::SaveBaseFile(reference / "base.dat");
+    std::vector<std::string> entries = c.Existing;
+    if (c.Written) {
+        EXPECT_EQ(ReadBytes(Dir / c.Written), ReadBytes(reference / "base.dat"));
+        entries.push_back(c.Written);
+    }
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    EXPECT_EQ(Dir.Entries(), entries);
+    for (const std::string& name : c.Existing) {
+        if (!c.Written || name != c.Written) {
+            EXPECT_EQ(ReadBytes(Dir / name), "old") << name;
+        }
+    }
+    // Saving changes nothing on the screen.
+    EXPECT_EQ(FmMain->ListBox3->Items(), PreviousFacts);
+    EXPECT_EQ(FmMain->facts->Count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest,
+    testing::Values(TSaveNameCase{"BareNameGetsDat", "base", {}, std::nullopt, nullptr, "base.dat"},
+        TSaveNameCase{"DatIsKept", "base.dat", {}, std::nullopt, nullptr, "base.dat"},
+        TSaveNameCase{"UpperCaseDatIsKept", "BASE.DAT", {}, std::nullopt, nullptr, "BASE.DAT"},
+        TSaveNameCase{"OtherExtensionGetsDat", "base.txt", {"base.txt"}, std::nullopt, nullptr, "base.txt.dat"},
+        TSaveNameCase{"CompletedNameExistsYesReplacesIt", "base", {"base.dat", "base"}, TModalResult::Yes, "base.dat",
+            "base.dat"},
+        TSaveNameCase{"CompletedNameExistsNoWritesNothing", "base", {"base.dat"}, TModalResult::No, "base.dat",
+            nullptr},
+        TSaveNameCase{"CyrillicNameExists", "сеть.DAT", {"сеть.DAT"}, TModalResult::Yes, "сеть.DAT", "сеть.DAT"}),
+    [](const testing::TestParamInfo<TSaveNameCase>& info) { return info.param.Name; });
+
+TEST_F(BaseFileTest, SaveIntoReadOnlyFolderIsReported)
+{
+    std::filesystem::create_directory(Dir / "ro");
+    std::filesystem::permissions(Dir / "ro",
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec | std::filesystem::perms::group_read
+            | std::filesystem::perms::group_exec | std::filesystem::perms::others_read
+            | std::filesystem::perms::others_exec);
+    Seam.FileAnswers = {Q(Dir / "ro/base")};
+    const int status = RunInChild(
+        [&] {
+            if (::access((Dir / "ro").c_str(), W_OK) == 0)
+                return PermissionsIgnored;
+            ChooseSave();
+            const std::vector<TBoxRequest> expected{ErrorBox(QStringLiteral("File access denied."))};
+            if (Seam.Boxes != expected) {
+                std::fprintf(stderr, "boxes %zu, last \"%s\"\n", Seam.Boxes.size(),
+                    Seam.Boxes.empty() ? "" : Seam.Boxes.back().Text.toStdString().c_str());
+                return 1;
+            }
+            return 0;
+        },
+        true);
+    EXPECT_CHILD_PASSED(status);
+    EXPECT_TRUE(std::filesystem::is_empty(Dir / "ro"));
+}
+
+TEST_F(BaseFileTest, SaveThatFailsPartWayIsReportedAndOldFileKept)
+{
+    for (int k = 4; k <= 12; ++k)
+        AddFact(k, "компонент");
+    WriteBytes(Dir / "base.dat", "the old base");
+    Seam.BoxAnswers = {TModalResult::Yes};
+    Seam.FileAnswers = {Q(Dir / "base")};
+    const int status = RunInChild(
+        [&] {
+            const rlimit limit{3 * kb::KbRecordSize + 1, 3 * kb::KbRecordSize + 1};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+                return 2;
+            ChooseSave();
+            const std::vector<TBoxRequest> expected{
+                ReplaceQuestion(QStringLiteral("base.dat")), ErrorBox(QStringLiteral("Disk full."))};
+            if (Seam.Boxes != expected) {
+                std::fprintf(stderr, "boxes %zu, last \"%s\"\n", Seam.Boxes.size(),
+                    Seam.Boxes.empty() ? "" : Seam.Boxes.back().Text.toStdString().c_str());
+                return 1;
+            }
+            return 0;
+        },
+        false);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(Dir / "base.dat"), "the old base");
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"base.dat"});
+}
+
+} // namespace
