@@ -36,6 +36,11 @@ struct TForwardCase {
     std::vector<int> KnownAfter;
 };
 
+void PrintTo(const TForwardCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 class ForwardChainTest : public testing::TestWithParam<TForwardCase> {};
 
 TEST_P(ForwardChainTest, EstablishesFactsInFiringOrder)
@@ -107,6 +112,11 @@ struct TBackwardCase {
     int FaultId = 0;
 };
 
+void PrintTo(const TBackwardCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 class BackwardChainTest : public testing::TestWithParam<TBackwardCase> {};
 
 TEST_P(BackwardChainTest, ExpandsGoalsIntoNeeded)
@@ -161,6 +171,7 @@ const TBackwardCase BackwardCases[] = {
         {{100, {50, 51, 52}}, {50, Times(10, 1), 0}, {51, Times(10, 2), 0}, {52, Times(10, 3), 0}}, {100, 7}, {},
         0, TChainFault::NeededFull, 7},
     {"GoalIsItsOwnConstituent", {{100, {1, 100}}}, {100}, {}, 0, TChainFault::Cycle, 100},
+    {"AssemblyIsItsOnlyConstituent", {{100, {50}}, {50, {50}, 0}}, {100}, {}, 0, TChainFault::Cycle, 50},
     {"CycleThroughAssemblies", {{100, {50}}, {50, {51, 1}, 0}, {51, {50}, 0}}, {100}, {}, 0, TChainFault::Cycle,
         50},
     {"CycleThroughSecondRuleOfAnId", {{100, {50}}, {50, {2}, 0}, {50, {100}, 0}}, {100}, {}, 0,

@@ -100,6 +100,11 @@ struct TResultCase {
     bool Confirms;
 };
 
+void PrintTo(const TResultCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 class ResultTest : public testing::TestWithParam<TResultCase> {};
 
 TEST_P(ResultTest, AnswersTheChoice)
@@ -205,6 +210,11 @@ struct TReduceCase {
     TChainFault Fault = TChainFault::None;
     int FaultId = 0;
 };
+
+void PrintTo(const TReduceCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
 class ReduceTest : public testing::TestWithParam<TReduceCase> {};
 
