@@ -2,6 +2,8 @@
 
 #include "help2.h"
 #include "editor/laba2.h"
+#include "inference/result.h"
+#include "kb/cp1251.h"
 #include "kb/variables.h"
 #include "kb/cp1251.h"
 #include "kb/kbfile.h"
@@ -216,6 +218,26 @@ void TFmMain::CreateControls()
 void TFmMain::ConnectEvents()
 {
     using platform::Guarded;
+    using platform::TListBox;
+    using platform::TSpeedButton;
+    connect(ListBox3, &TListBox::OnClick, this, Guarded([this] { ListBox3Click(ListBox3); }));
+    connect(ListBox3, &TListBox::OnDblClick, this, Guarded([this] { SpeedButton2Click(ListBox3); }));
+    connect(ListBox3, &TListBox::OnExit, this, Guarded([this] { ListBox3Exit(ListBox3); }));
+    connect(facts, &TListBox::OnClick, this, Guarded([this] { factsClick(facts); }));
+    connect(facts, &TListBox::OnDblClick, this, Guarded([this] { SpeedButton3Click(facts); }));
+    connect(facts, &TListBox::OnExit, this, Guarded([this] { factsExit(facts); }));
+    connect(ListBox5, &TListBox::OnClick, this, Guarded([this] { ListBox5Click(ListBox5); }));
+    connect(ListBox5, &TListBox::OnDblClick, this, Guarded([this] { SpeedButton4Click(ListBox5); }));
+    connect(ListBox5, &TListBox::OnExit, this, Guarded([this] { ListBox5Exit(ListBox5); }));
+    connect(seti, &TListBox::OnClick, this, Guarded([this] { setiClick(seti); }));
+    connect(seti, &TListBox::OnDblClick, this, Guarded([this] { SpeedButton5Click(seti); }));
+    connect(seti, &TListBox::OnExit, this, Guarded([this] { setiExit(seti); }));
+    connect(SpeedButton1, &TSpeedButton::OnClick, this, Guarded([this] { SpeedButton1Click(SpeedButton1); }));
+    connect(SpeedButton2, &TSpeedButton::OnClick, this, Guarded([this] { SpeedButton2Click(SpeedButton2); }));
+    connect(SpeedButton3, &TSpeedButton::OnClick, this, Guarded([this] { SpeedButton3Click(SpeedButton3); }));
+    connect(SpeedButton4, &TSpeedButton::OnClick, this, Guarded([this] { SpeedButton4Click(SpeedButton4); }));
+    connect(SpeedButton5, &TSpeedButton::OnClick, this, Guarded([this] { SpeedButton5Click(SpeedButton5); }));
+    connect(SpeedButton6, &TSpeedButton::OnClick, this, Guarded([this] { SpeedButton6Click(SpeedButton6); }));
     connect(N4, &QAction::triggered, this, Guarded([this] { N4Click(N4); }));
     connect(N5, &QAction::triggered, this, Guarded([this] { N5Click(N5); }));
     connect(N6, &QAction::triggered, this, Guarded([this] { N6Click(N6); }));
@@ -231,6 +253,170 @@ void TFmMain::FormCreate(QObject* /*Sender*/)
     GoalCount = 0;
     FactCount = 0;
     PickCount = 0;
+}
+
+namespace {
+
+QString RowOfName(const TName& name)
+{
+    return QString::fromStdString(kb::Cp1251ToUtf8(name.View()));
+}
+
+void AppendNameRows(platform::TListBox* list, const std::vector<TName>& names)
+{
+    for (const TName& name : names)
+        list->Add(RowOfName(name));
+}
+
+} // namespace
+
+// Result: evaluates the choice, shows the answer and ends the consultation.
+void TFmMain::SpeedButton1Click(QObject* /*Sender*/)
+{
+    lbout->Clear();
+    lblish->Clear();
+    lbneobh->Clear();
+    const inference::TResultOutcome outcome = inference::EvaluateResult();
+    AppendNameRows(lbneobh, outcome.Network);
+    AppendNameRows(lbout, outcome.Missing);
+    AppendNameRows(lblish, outcome.Surplus);
+    if (!outcome.Caption.empty())
+        Label7->setText(QString::fromStdString(outcome.Caption));
+    // While the choice is still on view.
+    if (!outcome.Message.empty())
+        platform::ShowMessage(QString::fromStdString(outcome.Message));
+    facts->Clear();
+    seti->Clear();
+    inference::EndConsultation();
+    SpeedButton1->SetEnabled(false);
+    if (outcome.Confirms())
+        platform::ShowMessage(QString::fromUtf8(inference::MsgConfirmed));
+}
+
+// Adds the fact of the chosen row of ListBox3 to the chosen components.
+void TFmMain::SpeedButton2Click(QObject* /*Sender*/)
+{
+    const int row = ListBox3->ItemIndex();
+    if (row < 0 || row >= FactCount)
+        return;
+    if (SelCount == MaxSelected) {
+        platform::ShowMessage(QString::fromUtf8(inference::MsgTooManyChosen));
+        return;
+    }
+    const TFact& fact = Facts[row + 1];
+    facts->Add(RowOfName(fact.Name));
+    ++SelCount;
+    Selected[SelCount] = fact.Id;
+    Known[SelCount] = fact.Id;
+    KnownCount = SelCount;
+    SpeedButton1->SetEnabled(true);
+}
+
+// Removes the chosen row of facts from the chosen components.
+void TFmMain::SpeedButton3Click(QObject* /*Sender*/)
+{
+    const int row = facts->ItemIndex();
+    if (SelCount > 0 && row >= 0 && row < SelCount) {
+        for (int k = row + 2; k <= SelCount; ++k) {
+            Selected[k - 1] = Selected[k];
+            Known[k - 1] = Known[k];
+        }
+        --SelCount;
+        KnownCount = SelCount;
+        facts->Clear();
+        AppendNameRows(facts, inference::LookUpNames(Selected, SelCount));
+    }
+    SpeedButton3->SetEnabled(false);
+    if (facts->Count() == 0 && seti->Count() == 0)
+        SpeedButton1->SetEnabled(false);
+}
+
+// Chooses the network of the chosen row of ListBox5 as the goal.
+void TFmMain::SpeedButton4Click(QObject* /*Sender*/)
+{
+    const int row = ListBox5->ItemIndex();
+    if (row < 0 || row >= RuleCount)
+        return;
+    // A loaded base may give two facts one Id, and each of them becomes a goal.
+    if (GoalCount >= 1) {
+        platform::ShowMessage(QString::fromUtf8(inference::MsgOneGoalOnly));
+        return;
+    }
+    const std::int32_t goal = Rules[row + 1].Id;
+    for (int k = 1; k <= FactCount && GoalCount < MaxGoals; ++k) {
+        if (Facts[k].Id != goal)
+            continue;
+        seti->Add(RowOfName(Facts[k].Name));
+        ++GoalCount;
+        Goals[GoalCount] = goal;
+    }
+    SpeedButton1->SetEnabled(true);
+}
+
+// Removes the chosen row of seti from the goals.
+void TFmMain::SpeedButton5Click(QObject* /*Sender*/)
+{
+    const int row = seti->ItemIndex();
+    if (GoalCount > 0 && row >= 0 && row < GoalCount) {
+        for (int k = row + 2; k <= GoalCount; ++k)
+            Goals[k - 1] = Goals[k];
+        --GoalCount;
+        seti->Clear();
+        AppendNameRows(seti, inference::LookUpNames(Goals, GoalCount));
+    }
+    SpeedButton5->SetEnabled(false);
+    if (seti->Count() == 0 && facts->Count() == 0)
+        SpeedButton1->SetEnabled(false);
+}
+
+// Clear: empties the answer lists only.
+void TFmMain::SpeedButton6Click(QObject* /*Sender*/)
+{
+    lbout->Clear();
+    lblish->Clear();
+    lbneobh->Clear();
+}
+
+void TFmMain::ListBox3Click(QObject* /*Sender*/)
+{
+    SpeedButton2->SetEnabled(true);
+}
+
+void TFmMain::ListBox3Exit(QObject* /*Sender*/)
+{
+    SpeedButton2->SetEnabled(false);
+}
+
+void TFmMain::ListBox5Click(QObject* /*Sender*/)
+{
+    SpeedButton4->SetEnabled(true);
+}
+
+void TFmMain::ListBox5Exit(QObject* /*Sender*/)
+{
+    SpeedButton4->SetEnabled(false);
+}
+
+void TFmMain::factsClick(QObject* /*Sender*/)
+{
+    if (facts->Count() > 0)
+        SpeedButton3->SetEnabled(true);
+}
+
+void TFmMain::factsExit(QObject* /*Sender*/)
+{
+    SpeedButton3->SetEnabled(false);
+}
+
+void TFmMain::setiClick(QObject* /*Sender*/)
+{
+    if (seti->Count() > 0)
+        SpeedButton5->SetEnabled(true);
+}
+
+void TFmMain::setiExit(QObject* /*Sender*/)
+{
+    SpeedButton5->SetEnabled(false);
 }
 
 void TFmMain::N4Click(QObject* /*Sender*/)

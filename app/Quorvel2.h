@@ -62,6 +62,20 @@ public:
     platform::TFileDialog SaveDialog1{platform::TFileDialogKind::Save};
 
     void FormCreate(QObject* Sender);
+    void SpeedButton1Click(QObject* Sender);
+    void SpeedButton2Click(QObject* Sender);
+    void SpeedButton3Click(QObject* Sender);
+    void SpeedButton4Click(QObject* Sender);
+    void SpeedButton5Click(QObject* Sender);
+    void SpeedButton6Click(QObject* Sender);
+    void ListBox3Click(QObject* Sender);
+    void ListBox3Exit(QObject* Sender);
+    void ListBox5Click(QObject* Sender);
+    void ListBox5Exit(QObject* Sender);
+    void factsClick(QObject* Sender);
+    void factsExit(QObject* Sender);
+    void setiClick(QObject* Sender);
+    void setiExit(QObject* Sender);
     void N4Click(QObject* Sender);
     void N5Click(QObject* Sender);
     void N6Click(QObject* Sender);

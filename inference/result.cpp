@@ -1,0 +1,212 @@
+#include "result.h"
+
+#include "chaining.h"
+#include "kb/cp1251.h"
+
+#include <array>
+
+namespace inference {
+
+namespace {
+
+// The name of the first fact with this Id, or the Id itself when no fact has it.
+std::string FactTitle(std::int32_t id)
+{
+    for (int k = 1; k <= FactCount; ++k)
+        if (Facts[k].Id == id)
+            return "«" + kb::Cp1251ToUtf8(Facts[k].Name.View()) + "»";
+    return "«" + std::to_string(id) + "»";
+}
+
+void RemoveSelected(int position)
+{
+    for (int i = position + 1; i <= SelCount; ++i)
+        Selected[i - 1] = Selected[i];
+    --SelCount;
+}
+
+void RemoveNeededAt(int position)
+{
+    for (int i = position + 1; i <= NeedCount; ++i)
+        Needed[i - 1] = Needed[i];
+    --NeedCount;
+}
+
+// How many entries the reduction replaces in reducing id, counted up to past the limit.
+// The rules reachable through first rules have been searched for cycles.
+std::int64_t ReductionSteps(std::int32_t id, std::array<std::int64_t, MaxRules + 1>& memo)
+{
+    const int k = FirstRuleOf(id);
+    if (k == 0)
+        return 0;
+    if (memo[k] >= 0)
+        return memo[k];
+    std::int64_t steps = 1;
+    const TRule& rule = Rules[k];
+    for (int m = 1; m <= rule.Count && steps <= MaxReductionSteps; ++m)
+        steps += ReductionSteps(rule.Parts[m], memo);
+    memo[k] = steps;
+    return steps;
+}
+
+void Fail(TChainFault fault, std::int32_t id)
+{
+    ChainFault = fault;
+    FaultId = id;
+}
+
+void Components(TResultOutcome& outcome)
+{
+    ForwardChain();
+    outcome.ConfirmAllowed = false;
+    if (Found == 1) {
+        LookUpNames(FoundId, outcome.Network);
+        outcome.Caption = CaptionNetworkBuilt;
+    } else {
+        outcome.Message = MsgCannotBuild;
+    }
+}
+
+void GoalOnly(TResultOutcome& outcome)
+{
+    BackwardChain();
+    // No hypothesis was asked, so nothing here is confirmed.
+    outcome.ConfirmAllowed = false;
+    if (ChainFault != TChainFault::None) {
+        outcome.Message = FaultMessage();
+    } else if (NeedCount == 0) {
+        outcome.Message = "Сеть " + FactTitle(Goals[1]) + " не содержит компонентов";
+    } else {
+        // Also a network that comes down to a single component (Found = 0).
+        outcome.Network = LookUpNames(Needed, NeedCount);
+        outcome.Caption = CaptionComponentsNeeded;
+    }
+}
+
+void Hypothesis(TResultOutcome& outcome)
+{
+    ReduceSelected();
+    if (ChainFault == TChainFault::None)
+        BackwardChain();
+    if (ChainFault != TChainFault::None) {
+        outcome.Message = FaultMessage();
+        outcome.ConfirmAllowed = false;
+        return;
+    }
+    CancelMatches();
+    if (NeedCount == 0 && SelCount == 0)
+        return;
+    outcome.Missing = LookUpNames(Needed, NeedCount);
+    outcome.Surplus = LookUpNames(Selected, SelCount);
+}
+
+} // namespace
+
+void LookUpNames(std::int32_t id, std::vector<TName>& names)
+{
+    for (int k = 1; k <= FactCount; ++k)
+        if (Facts[k].Id == id)
+            names.push_back(Facts[k].Name);
+}
+
+void ReduceSelected()
+{
+    ChainFault = TChainFault::None;
+    TCycleSearch search(TExpansion::FirstRule);
+    for (int j = 1; j <= SelCount; ++j) {
+        if (search.From(Selected[j])) {
+            Fail(TChainFault::Cycle, search.CycleId);
+            return;
+        }
+    }
+    std::array<std::int64_t, MaxRules + 1> memo;
+    memo.fill(-1);
+    std::int64_t steps = 0;
+    for (int j = 1; j <= SelCount; ++j) {
+        steps += ReductionSteps(Selected[j], memo);
+        if (steps > MaxReductionSteps) {
+            Fail(TChainFault::SelectedFull, Selected[j]);
+            return;
+        }
+    }
+
+    int k = 1;
+    while (k <= RuleCount) {
+        const TRule& rule = Rules[k];
+        int j = 1;
+        while (j <= SelCount && Selected[j] != rule.Id)
+            ++j;
+        if (j > SelCount) {
+            ++k;
+            continue;
+        }
+        const int parts = rule.Count > 0 ? rule.Count : 0;
+        if (SelCount - 1 + parts > MaxSelected) {
+            Fail(TChainFault::SelectedFull, rule.Id);
+            return;
+        }
+        RemoveSelected(j);
+        for (int m = 1; m <= parts; ++m) {
+            ++SelCount;
+            Selected[SelCount] = rule.Parts[m];
+        }
+        k = 1;
+    }
+}
+
+void CancelMatches()
+{
+    int j = 1;
+    while (j <= SelCount) {
+        int i = 1;
+        while (i <= NeedCount && Needed[i] != Selected[j])
+            ++i;
+        if (i > NeedCount) {
+            ++j;
+            continue;
+        }
+        RemoveSelected(j);
+        RemoveNeededAt(i);
+    }
+}
+
+TResultOutcome EvaluateResult()
+{
+    TResultOutcome outcome;
+    if (SelCount != 0 && GoalCount == 0) {
+        Components(outcome);
+    } else if (SelCount == 0 && GoalCount != 0) {
+        GoalOnly(outcome);
+    } else if (SelCount != 0 && GoalCount != 0) {
+        Hypothesis(outcome);
+    } else {
+        outcome.Message = MsgNoConditions;
+        outcome.ConfirmAllowed = false;
+    }
+    return outcome;
+}
+
+std::string FaultMessage()
+{
+    switch (ChainFault) {
+    case TChainFault::Cycle:
+        return "Ошибка в базе знаний: " + FactTitle(FaultId) + " входит в собственный состав";
+    case TChainFault::NeededFull:
+        return "Слишком много компонентов в сети " + FactTitle(FaultId) + " (больше " + std::to_string(MaxNeeded) + ")";
+    case TChainFault::SelectedFull:
+        return "Слишком много компонентов при разборе " + FactTitle(FaultId) + " (больше " + std::to_string(MaxSelected) + ")";
+    case TChainFault::None:
+        break;
+    }
+    return {};
+}
+
+void EndConsultation()
+{
+    KnownCount = 0;
+    SelCount = 0;
+    GoalCount = 0;
+    PickCount = 0;
+}
+
+} // namespace inference

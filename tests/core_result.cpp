@@ -1,0 +1,296 @@
+// The evaluation of the Result command on tables alone: the four kinds of consultation,
+// the reduction and cancelling of the hypothesis check, the name look-up and the limits.
+
+#include "inference/chaining.h"
+#include "inference/result.h"
+#include "store_fill.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using inference::TResultOutcome;
+using storefill::Contents;
+using storefill::Fill;
+using storefill::TRuleRow;
+using storefill::Times;
+
+namespace {
+
+using TNames = std::vector<std::string>;
+
+TNames Utf8(const std::vector<TName>& names)
+{
+    TNames out;
+    for (const TName& name : names)
+        out.push_back(kb::Cp1251ToUtf8(name.View()));
+    return out;
+}
+
+enum : int {
+    Adapter = 1,   // A
+    Cable = 2,     // B
+    Hub = 3,       // C
+    Connector = 4, // D
+    Terminator = 5, // E
+    Segment = 50,  // S = [C, D]
+    Segment2 = 51, // [C, E]
+    Loop = 60,     // [Ring]
+    Ring = 61,     // [Loop]
+    Bulk = 70,     // ten times D
+    Ethernet = 100, // N = [A, S, B]
+    TokenRing = 101, // [S, Segment2]: uses C twice
+    Arcnet = 102,    // [E]: comes down to a single component
+    Fddi = 103,      // no constituents
+    Circular = 104,  // [Loop]: reaches a cycle
+    Backbone = 105,  // [Bulk, Bulk, Bulk, E]: 31 components
+};
+
+// The hypothesis example's base with a few networks for the edge cases, facts and rules
+// in the same order.
+void FillBase()
+{
+    storefill::Reset();
+    storefill::AddFact(Adapter, "Адаптер");
+    storefill::AddFact(Cable, "Кабель");
+    storefill::AddFact(Hub, "Концентратор");
+    storefill::AddFact(Connector, "Разъём");
+    storefill::AddFact(Terminator, "Терминатор");
+    const struct {
+        int Id;
+        const char* Name;
+        TRuleRow Rule;
+    } derived[] = {
+        {Segment, "Сегмент", {Segment, {Hub, Connector}, 0}},
+        {Segment2, "Сегмент 2", {Segment2, {Hub, Terminator}, 0}},
+        {Loop, "Петля", {Loop, {Ring}, 0}},
+        {Ring, "Кольцо", {Ring, {Loop}, 0}},
+        {Bulk, "Большая сборка", {Bulk, Times(10, Connector), 0}},
+        {Ethernet, "Ethernet", {Ethernet, {Adapter, Segment, Cable}, 1}},
+        {TokenRing, "Token Ring", {TokenRing, {Segment, Segment2}, 1}},
+        {Arcnet, "Arcnet", {Arcnet, {Terminator}, 1}},
+        {Fddi, "FDDI", {Fddi, {}, 0}},
+        {Circular, "Кольцевая", {Circular, {Loop}, 1}},
+        {Backbone, "Магистраль", {Backbone, {Bulk, Bulk, Bulk, Terminator}, 1}},
+    };
+    for (const auto& d : derived) {
+        storefill::AddFact(d.Id, d.Name);
+        storefill::AddRule(d.Rule);
+    }
+}
+
+// The choice as the main window leaves it: Known in step with Selected.
+void Choose(const std::vector<int>& components, const std::vector<int>& goals)
+{
+    Fill(Selected, SelCount, components);
+    Fill(Known, KnownCount, components);
+    Fill(Goals, GoalCount, goals);
+}
+
+struct TResultCase {
+    const char* Name;
+    std::vector<int> Components;
+    std::vector<int> Goals;
+    TNames Network;
+    TNames Missing;
+    TNames Surplus;
+    std::string Caption;
+    std::string Message;
+    bool Confirms;
+};
+
+void PrintTo(const TResultCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class ResultTest : public testing::TestWithParam<TResultCase> {};
+
+TEST_P(ResultTest, AnswersTheChoice)
+{
+    const TResultCase& c = GetParam();
+    FillBase();
+    Choose(c.Components, c.Goals);
+
+    const TResultOutcome outcome = inference::EvaluateResult();
+
+    EXPECT_EQ(Utf8(outcome.Network), c.Network);
+    EXPECT_EQ(Utf8(outcome.Missing), c.Missing);
+    EXPECT_EQ(Utf8(outcome.Surplus), c.Surplus);
+    EXPECT_EQ(outcome.Caption, c.Caption);
+    EXPECT_EQ(outcome.Message, c.Message);
+    EXPECT_EQ(outcome.Confirms(), c.Confirms);
+}
+
+const std::string Built = inference::CaptionNetworkBuilt;
+const std::string NeededCaption = inference::CaptionComponentsNeeded;
+const std::string CycleAtLoop = "Ошибка в базе знаний: «Петля» входит в собственный состав";
+
+const TResultCase ResultCases[] = {
+    // Components only.
+    {"ComponentsAssembleNetwork", {Adapter, Hub, Connector, Cable}, {}, {"Ethernet"}, {}, {}, Built, "", false},
+    {"ComponentsAssembleNothing", {Adapter}, {}, {}, {}, {}, "", inference::MsgCannotBuild, false},
+    {"CyclicRulesStillFireForward", {Loop}, {}, {"Кольцевая"}, {}, {}, Built, "", false},
+    // Goal only.
+    {"GoalListsItsComponents", {}, {Ethernet}, {"Адаптер", "Кабель", "Концентратор", "Разъём"}, {}, {},
+        NeededCaption, "", false},
+    {"GoalUsingComponentTwiceListsItTwice", {}, {TokenRing},
+        {"Концентратор", "Разъём", "Концентратор", "Терминатор"}, {}, {}, NeededCaption, "", false},
+    {"GoalOfSingleComponentListsIt", {}, {Arcnet}, {"Терминатор"}, {}, {}, NeededCaption, "", false},
+    {"GoalWithoutConstituents", {}, {Fddi}, {}, {}, {}, "", "Сеть «FDDI» не содержит компонентов", false},
+    {"GoalReachingCycle", {}, {Circular}, {}, {}, {}, "", CycleAtLoop, false},
+    {"GoalTooLargeForNeeded", {}, {Backbone}, {}, {}, {}, "",
+        "Слишком много компонентов в сети «Магистраль» (больше 30)", false},
+    // Hypothesis check.
+    {"HypothesisExample", {Segment, Adapter, Terminator}, {Ethernet}, {}, {"Кабель"}, {"Терминатор"}, "", "",
+        false},
+    {"ExactComponentsInAnyOrder", {Connector, Cable, Hub, Adapter}, {Ethernet}, {}, {}, {}, "", "", true},
+    {"AssemblyInPlaceOfItsParts", {Adapter, Segment, Cable}, {Ethernet}, {}, {}, {}, "", "", true},
+    {"GoalChosenAsOnlyComponent", {Ethernet}, {Ethernet}, {}, {}, {}, "", "", true},
+    {"ComponentChosenTwiceUsedOnce", {Adapter, Adapter, Segment, Cable}, {Ethernet}, {}, {}, {"Адаптер"}, "",
+        "", false},
+    {"ComponentUsedTwiceChosenOnce", {Hub, Connector, Terminator}, {TokenRing}, {}, {"Концентратор"}, {}, "", "",
+        false},
+    {"OnlyMissingComponents", {Adapter}, {Ethernet}, {}, {"Кабель", "Концентратор", "Разъём"}, {}, "", "", false},
+    {"ChosenComponentOnCycle", {Loop}, {Ethernet}, {}, {}, {}, "", CycleAtLoop, false},
+    {"GoalOnCycleWithComponents", {Adapter}, {Circular}, {}, {}, {}, "", CycleAtLoop, false},
+    {"ReductionTooLargeForSelected", {Bulk, Bulk, Bulk, Terminator}, {Ethernet}, {}, {}, {}, "",
+        "Слишком много компонентов при разборе «Большая сборка» (больше 30)", false},
+    {"HypothesisGoalTooLargeForNeeded", {Adapter}, {Backbone}, {}, {}, {}, "",
+        "Слишком много компонентов в сети «Магистраль» (больше 30)", false},
+    // Nothing chosen.
+    {"NothingChosen", {}, {}, {}, {}, {}, "", inference::MsgNoConditions, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResultTest, testing::ValuesIn(ResultCases),
+    [](const testing::TestParamInfo<TResultCase>& info) { return std::string(info.param.Name); });
+
+TEST(HypothesisCheck, ExampleStepByStep)
+{
+    FillBase();
+    Choose({Segment, Adapter, Terminator}, {Ethernet});
+
+    inference::ReduceSelected();
+    EXPECT_EQ(Contents(Selected, SelCount), (std::vector<int>{Adapter, Terminator, Hub, Connector}));
+    BackwardChain();
+    EXPECT_EQ(Contents(Needed, NeedCount), (std::vector<int>{Adapter, Cable, Hub, Connector}));
+    inference::CancelMatches();
+    EXPECT_EQ(Contents(Selected, SelCount), std::vector<int>{Terminator});
+    EXPECT_EQ(Contents(Needed, NeedCount), std::vector<int>{Cable});
+}
+
+TEST(HypothesisCheck, CancellingIsADifferenceOfMultisets)
+{
+    storefill::Reset();
+    Fill(Selected, SelCount, {1, 1, 2, 5});
+    Fill(Needed, NeedCount, {2, 1, 3, 1, 1});
+
+    inference::CancelMatches();
+
+    EXPECT_EQ(Contents(Selected, SelCount), std::vector<int>{5});
+    EXPECT_EQ(Contents(Needed, NeedCount), (std::vector<int>{3, 1}));
+}
+
+// depth assemblies 61..60+depth, each made of the next one twice; the deepest is empty
+// and comes first in the table, so the reduction walks the shared parts one by one.
+std::vector<TRuleRow> DoublingChain(int depth)
+{
+    std::vector<TRuleRow> rules{{60 + depth, {}, 0}};
+    for (int id = 60 + depth - 1; id > 60; --id)
+        rules.push_back({id, {id + 1, id + 1}, 0});
+    return rules;
+}
+
+struct TReduceCase {
+    const char* Name;
+    std::vector<TRuleRow> Rules;
+    std::vector<int> Chosen;
+    std::vector<int> After;
+    TChainFault Fault = TChainFault::None;
+    int FaultId = 0;
+};
+
+void PrintTo(const TReduceCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class ReduceTest : public testing::TestWithParam<TReduceCase> {};
+
+TEST_P(ReduceTest, ReplacesChosenDerivedFacts)
+{
+    const TReduceCase& c = GetParam();
+    storefill::Reset();
+    storefill::AddRules(c.Rules);
+    Fill(Selected, SelCount, c.Chosen);
+    ChainFault = TChainFault::NeededFull;
+
+    inference::ReduceSelected();
+
+    EXPECT_EQ(ChainFault, c.Fault);
+    if (c.Fault == TChainFault::None) {
+        EXPECT_EQ(Contents(Selected, SelCount), c.After);
+    } else {
+        EXPECT_EQ(FaultId, c.FaultId);
+    }
+}
+
+const TReduceCase ReduceCases[] = {
+    {"NetworkThroughAllLevels", {{50, {3, 4}, 0}, {100, {1, 50, 2}}}, {100, 5}, {5, 1, 2, 3, 4}},
+    {"OnlyFirstRuleOfAnIdIsUsed", {{50, {1, 2}, 0}, {50, {3}, 0}}, {50}, {1, 2}},
+    {"CycleOnlyInSecondRuleIsNotReached", {{50, {1}, 0}, {50, {50}, 0}}, {50}, {1}},
+    {"EmptyAssemblyVanishes", {{50, {}, 0}}, {50, 1}, {1}},
+    {"ThirtyFit", {{50, Times(10, 1), 0}}, {50, 50, 50}, Times(30, 1)},
+    {"ThirtyFirstOverflows", {{50, Times(10, 1), 0}}, {50, 50, 50, 2}, {}, TChainFault::SelectedFull, 50},
+    {"OwnConstituent", {{50, {1, 50}, 0}}, {2, 50}, {}, TChainFault::Cycle, 50},
+    {"CycleThroughAnother", {{50, {51}, 0}, {51, {50, 1}, 0}}, {50}, {}, TChainFault::Cycle, 50},
+    {"SharedEmptyPartsWithinLimit", DoublingChain(10), {61}, {}},
+    {"SharedEmptyPartsBeyondLimit", DoublingChain(20), {1, 61}, {}, TChainFault::SelectedFull, 61},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReduceTest, testing::ValuesIn(ReduceCases),
+    [](const testing::TestParamInfo<TReduceCase>& info) { return std::string(info.param.Name); });
+
+TEST(NameLookUp, EveryFactWithTheIdInTableOrder)
+{
+    storefill::Reset();
+    storefill::AddFact(1, "Один");
+    storefill::AddFact(2, "Два");
+    storefill::AddFact(1, "Единица");
+    Fill(Needed, NeedCount, {2, 9, 1});
+
+    EXPECT_EQ(Utf8(inference::LookUpNames(Needed, NeedCount)), (TNames{"Два", "Один", "Единица"}));
+}
+
+TEST(FaultMessage, NamesAFactWithoutNameByItsId)
+{
+    storefill::Reset();
+    ChainFault = TChainFault::Cycle;
+    FaultId = 42;
+
+    EXPECT_EQ(inference::FaultMessage(), "Ошибка в базе знаний: «42» входит в собственный состав");
+}
+
+TEST(EndConsultation, CountsTheChoiceAndPicksEmptyAndKeepsTheRest)
+{
+    FillBase();
+    Choose({Adapter, Cable}, {Ethernet});
+    Fill(Picks, PickCount, {Hub});
+    Fill(Needed, NeedCount, {Cable});
+    Found = 1;
+
+    inference::EndConsultation();
+
+    EXPECT_EQ(KnownCount, 0);
+    EXPECT_EQ(SelCount, 0);
+    EXPECT_EQ(GoalCount, 0);
+    EXPECT_EQ(PickCount, 0);
+    EXPECT_EQ(Picks[1], Hub);
+    EXPECT_EQ(Selected[1], Adapter);
+    EXPECT_EQ(NeedCount, 1);
+    EXPECT_EQ(Found, 1);
+    EXPECT_EQ(FactCount, 16);
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#pragma once
+// Filling the knowledge store in the core tests, which run without the windows.
+
+#include "kb/cp1251.h"
+#include "kb/variables.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace storefill {
+
+struct TRuleRow {
+    int Id;
+    std::vector<int> Parts;
+    int IsGoal = 1;
+};
+
+inline void Reset()
+{
+    Facts = {};
+    Rules = {};
+    Selected = {};
+    Picks = {};
+    Known = {};
+    Goals = {};
+    Needed = {};
+    FactCount = RuleCount = SelCount = PickCount = KnownCount = GoalCount = NeedCount = 0;
+    Found = FoundId = FaultId = 0;
+    ChainFault = TChainFault::None;
+}
+
+inline void AddFact(int id, const char* utf8Name)
+{
+    std::string bytes;
+    if (!kb::Utf8ToCp1251(utf8Name, bytes))
+        ADD_FAILURE() << "not a Windows-1251 name: " << utf8Name;
+    ++FactCount;
+    Facts[FactCount].Id = id;
+    Facts[FactCount].Name = TName::FromBytes(bytes);
+}
+
+inline void AddRule(const TRuleRow& row)
+{
+    ++RuleCount;
+    TRule& rule = Rules[RuleCount];
+    rule.Id = row.Id;
+    rule.Count = static_cast<int>(row.Parts.size());
+    for (int m = 1; m <= rule.Count; ++m)
+        rule.Parts[m] = row.Parts[static_cast<std::size_t>(m - 1)];
+    rule.IsGoal = static_cast<std::uint8_t>(row.IsGoal);
+}
+
+inline void AddRules(const std::vector<TRuleRow>& rows)
+{
+    for (const TRuleRow& row : rows)
+        AddRule(row);
+}
+
+template <int N>
+void Fill(kb::TTable<std::int32_t, N>& table, std::int32_t& count, const std::vector<int>& ids)
+{
+    count = 0;
+    for (const int id : ids)
+        table[++count] = id;
+}
+
+template <int N>
+std::vector<int> Contents(const kb::TTable<std::int32_t, N>& table, int count)
+{
+    std::vector<int> ids;
+    for (int i = 1; i <= count; ++i)
+        ids.push_back(table[i]);
+    return ids;
+}
+
+// n copies of id.
+inline std::vector<int> Times(int n, int id)
+{
+    return std::vector<int>(static_cast<std::size_t>(n), id);
+}
+
+} // namespace storefill
