@@ -1,0 +1,297 @@
+// The editor's operations on the tables, without a window.
+#include "kb/editing.h"
+#include "kb/variables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class TEditingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Facts = {};
+        Rules = {};
+        Selected = {};
+        Picks = {};
+        FactCount = RuleCount = SelCount = PickCount = 0;
+    }
+
+    static void Fact(int id, const std::string& name)
+    {
+        ++FactCount;
+        Facts[FactCount].Id = id;
+        Facts[FactCount].Name = TName::FromBytes(name);
+    }
+    static void Rule(int id, std::vector<int> parts)
+    {
+        ++RuleCount;
+        Rules[RuleCount].Id = id;
+        Rules[RuleCount].Count = static_cast<int>(parts.size());
+        for (std::size_t m = 0; m < parts.size(); ++m)
+            Rules[RuleCount].Parts[static_cast<int>(m) + 1] = parts[m];
+        Rules[RuleCount].IsGoal = 1;
+    }
+    static std::vector<int> FactIds()
+    {
+        std::vector<int> ids;
+        for (int i = 1; i <= FactCount; ++i)
+            ids.push_back(Facts[i].Id);
+        return ids;
+    }
+    static std::vector<int> RuleIds()
+    {
+        std::vector<int> ids;
+        for (int r = 1; r <= RuleCount; ++r)
+            ids.push_back(Rules[r].Id);
+        return ids;
+    }
+    static std::vector<int> Parts(int rule)
+    {
+        std::vector<int> parts;
+        for (int m = 1; m <= Rules[rule].Count; ++m)
+            parts.push_back(Rules[rule].Parts[m]);
+        return parts;
+    }
+    static void Pick(std::vector<int> ids)
+    {
+        for (const int id : ids)
+            ASSERT_TRUE(kb::AddPick(id));
+    }
+};
+
+TEST_F(TEditingTest, NameTestComparesTheWholeTextExactly)
+{
+    const std::string forty(40, 'x');
+    Fact(1, "Hub");
+    Fact(2, forty);
+    struct Case {
+        const char* Shows;
+        std::string Text;
+        bool Exists;
+    };
+    const Case cases[] = {
+        {"the same text", "Hub", true},
+        {"another letter case", "hub", false},
+        {"a trailing blank", "Hub ", false},
+        {"a leading blank", " Hub", false},
+        {"a stored name of 40 characters", forty, true},
+        {"a longer text whose first 40 equal a stored name", forty + "yz", false},
+        {"an empty text with no empty name stored", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Shows);
+        EXPECT_EQ(kb::NameExists(c.Text), c.Exists);
+    }
+}
+
+TEST_F(TEditingTest, NewFactsTakeTheNextIdAndACutName)
+{
+    EXPECT_EQ(kb::AppendFact("first"), 1);
+    EXPECT_EQ(Facts[1].Id, 1);
+    Facts[1].Id = 7;
+    EXPECT_EQ(kb::AppendFact(std::string(45, 'a')), 2);
+    EXPECT_EQ(Facts[2].Id, 8);
+    EXPECT_EQ(Facts[2].Name.View(), std::string(40, 'a'));
+    EXPECT_EQ(kb::AppendFact(std::string(40, 'b')), 3);
+    EXPECT_EQ(Facts[3].Name.View(), std::string(40, 'b'));
+}
+
+TEST_F(TEditingTest, AFullFactTableTakesNoFact)
+{
+    for (int i = 1; i <= MaxFacts; ++i)
+        Fact(i, "f" + std::to_string(i));
+    EXPECT_EQ(kb::CheckNewFact(false), kb::TNewFactFault::FactsFull);
+    EXPECT_EQ(kb::AppendFact("one more"), 0);
+    EXPECT_EQ(FactCount, MaxFacts);
+}
+
+TEST_F(TEditingTest, ARuleTakesThePicksInOrderAndIsANetwork)
+{
+    Fact(1, "a");
+    Fact(2, "b");
+    Pick({2, 1, 2});
+    ASSERT_TRUE(kb::AppendRuleFromPicks(3));
+    ASSERT_EQ(RuleCount, 1);
+    EXPECT_EQ(Rules[1].Id, 3);
+    EXPECT_EQ(Parts(1), (std::vector<int>{2, 1, 2}));
+    EXPECT_EQ(Rules[1].IsGoal, 1);
+}
+
+TEST_F(TEditingTest, AFullRuleTableTakesNoRule)
+{
+    Fact(1, "a");
+    for (int r = 1; r <= MaxRules; ++r) {
+        Fact(r + 1, "n" + std::to_string(r));
+        Rule(r + 1, {1});
+    }
+    Pick({1});
+    EXPECT_EQ(kb::CheckNewFact(true), kb::TNewFactFault::RulesFull);
+    EXPECT_EQ(kb::CheckNewFact(false), kb::TNewFactFault::None);
+    EXPECT_FALSE(kb::AppendRuleFromPicks(99));
+    EXPECT_EQ(RuleCount, MaxRules);
+}
+
+TEST_F(TEditingTest, PicksStopAtTheConstituentsOfOneRule)
+{
+    Selected[1] = 5;
+    SelCount = 1;
+    for (int i = 1; i <= kb::MaxPartsPicked; ++i)
+        EXPECT_TRUE(kb::AddPick(i));
+    EXPECT_FALSE(kb::AddPick(99));
+    EXPECT_EQ(PickCount, kb::MaxPartsPicked);
+    EXPECT_EQ(Picks[kb::MaxPartsPicked + 1], 0);
+    EXPECT_EQ(Selected[1], 5);
+    EXPECT_EQ(SelCount, 1);
+}
+
+TEST_F(TEditingTest, PicksMustNameFactsOtherThanTheNewOne)
+{
+    struct Case {
+        const char* Shows;
+        std::vector<int> Picks;
+        kb::TNewFactFault Fault;
+    };
+    // Facts 1, 2 and 4 exist: fact 3 was deleted, and the next new fact takes Id 5.
+    const Case cases[] = {
+        {"picks of existing facts", {1, 4, 1}, kb::TNewFactFault::None},
+        {"a pick of a deleted fact", {1, 3}, kb::TNewFactFault::BadPick},
+        {"a pick of the new fact's own Id", {5}, kb::TNewFactFault::BadPick},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Shows);
+        SetUp();
+        Fact(1, "a");
+        Fact(2, "b");
+        Fact(4, "d");
+        Pick(c.Picks);
+        EXPECT_EQ(kb::CheckNewFact(true), c.Fault);
+        EXPECT_EQ(kb::PicksNameFacts(NextFactId()), c.Fault == kb::TNewFactFault::None);
+    }
+}
+
+TEST_F(TEditingTest, OnlyConstituentsCountAsUses)
+{
+    Fact(1, "a");
+    Fact(2, "b");
+    Fact(3, "net");
+    Rule(3, {2});
+    Selected[1] = 1;
+    SelCount = 1;
+    EXPECT_FALSE(kb::FactInUse(1));
+    EXPECT_TRUE(kb::FactInUse(2));
+    EXPECT_FALSE(kb::FactInUse(3));
+}
+
+TEST_F(TEditingTest, RemovingAFactClosesTheGapsInBothTables)
+{
+    Fact(1, "a");
+    Fact(2, "n1");
+    Fact(3, "b");
+    Fact(4, "n2");
+    Fact(5, "n3");
+    Rule(2, {1});
+    Rule(4, {3});
+    Rule(5, {1, 3});
+
+    kb::RemoveFact(4);
+    EXPECT_EQ(FactIds(), (std::vector<int>{1, 2, 3, 5}));
+    EXPECT_EQ(RuleIds(), (std::vector<int>{2, 5}));
+    EXPECT_EQ(Parts(2), (std::vector<int>{1, 3}));
+
+    kb::RemoveFact(3);
+    EXPECT_EQ(FactIds(), (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(RuleIds(), (std::vector<int>{2, 5}));
+}
+
+TEST_F(TEditingTest, TheLastFactsIdIsGivenOutAgain)
+{
+    Fact(1, "a");
+    Fact(7, "b");
+    kb::RemoveFact(2);
+    EXPECT_EQ(kb::AppendFact("c"), 2);
+    EXPECT_EQ(Facts[2].Id, 2);
+    kb::RemoveFact(2);
+    kb::RemoveFact(1);
+    EXPECT_EQ(FactCount, 0);
+    EXPECT_EQ(kb::AppendFact("d"), 1);
+    EXPECT_EQ(Facts[1].Id, 1);
+}
+
+TEST_F(TEditingTest, RemovingAConstituentMovesTheOthersUp)
+{
+    struct Case {
+        const char* Shows;
+        int Position;
+        std::vector<int> Left;
+    };
+    const Case cases[] = {
+        {"the first of two equal constituents", 1, {2, 1}},
+        {"the second of two equal constituents", 3, {1, 2}},
+        {"the one between them", 2, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Shows);
+        SetUp();
+        Fact(1, "a");
+        Fact(2, "b");
+        Fact(3, "n");
+        Rule(3, {1, 2, 1});
+        EXPECT_TRUE(kb::RemovePart(1, c.Position));
+        EXPECT_EQ(Parts(1), c.Left);
+    }
+}
+
+TEST_F(TEditingTest, TheLastConstituentLeavesAnEmptyRule)
+{
+    Fact(1, "a");
+    Fact(2, "n");
+    Rule(2, {1});
+    EXPECT_TRUE(kb::RemovePart(1, 1));
+    EXPECT_EQ(RuleCount, 1);
+    EXPECT_EQ(Rules[1].Count, 0);
+    EXPECT_FALSE(kb::RemovePart(1, 1));
+    EXPECT_FALSE(kb::RemovePart(2, 1));
+    EXPECT_FALSE(kb::RemovePart(0, 1));
+}
+
+TEST_F(TEditingTest, ARuleWithAnImpossibleCountIsReadOnlyInsideParts)
+{
+    Fact(1, "a");
+    Fact(2, "n");
+    Rule(2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    Rules[1].Count = 12;
+    EXPECT_TRUE(kb::FactInUse(1));
+    EXPECT_EQ(kb::ListParts(2).size(), std::size_t(TRule::MaxParts));
+    EXPECT_FALSE(kb::RemovePart(1, 11));
+    EXPECT_TRUE(kb::RemovePart(1, 1));
+    EXPECT_EQ(Rules[1].Count, TRule::MaxParts - 1);
+}
+
+TEST_F(TEditingTest, EachListedRowKnowsItsRuleAndPosition)
+{
+    // A loaded base: constituent 9 names no fact, Id 2 names two facts.
+    Fact(1, "a");
+    Fact(2, "b");
+    Fact(2, "b again");
+    Fact(4, "n");
+    Rule(4, {9, 2, 1});
+    Fact(5, "m");
+    Rule(5, {4});
+
+    std::vector<std::pair<int, int>> rows;
+    std::vector<int> shown;
+    for (const kb::TPartRow& row : kb::ListParts(4)) {
+        rows.emplace_back(row.Rule, row.Position);
+        shown.push_back(row.Fact);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{1, 2}, {1, 2}, {1, 3}}));
+    EXPECT_TRUE(kb::ListParts(1).empty());
+}
+
+} // namespace
