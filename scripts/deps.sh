@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing for a purpose: "run" (build and start
+# the program) or "test" (build and run every test). Uses sudo when not root, and
+# refreshes the package lists first when they are empty.
+set -euo pipefail
+
+run_packages=(cmake make g++ qt6-base-dev fonts-dejavu-core)
+test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev xvfb xauth x11-utils
+    libbenchmark-dev clang libclang-rt-14-dev)
+
+case "${1:-run}" in
+    run) wanted=("${run_packages[@]}") ;;
+    test) wanted=("${test_packages[@]}") ;;
+    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+if [ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*_Packages*' -print -quit 2>/dev/null)" ]; then
+    $sudo apt-get update
+fi
+echo "Installing: ${missing[*]}"
+if ! $sudo apt-get install -y "${missing[@]}"; then
+    # Stale lists name files the mirror no longer has: refresh once and try again.
+    $sudo apt-get update
+    $sudo apt-get install -y "${missing[@]}"
+fi
