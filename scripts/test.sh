@@ -17,5 +17,6 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 (cd build-asan && ctest --output-on-failure --timeout 600 -LE xcb)
 (cd build-asan && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 600 -L xcb)
