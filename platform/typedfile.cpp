@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,7 +56,9 @@ std::string IoErrorText(TIoCause cause, int errorNumber)
     case TIoCause::Other:
         break;
     }
-    return "I/O error " + std::to_string(errorNumber);
+    char text[32];
+    std::snprintf(text, sizeof text, "I/O error %d", errorNumber);
+    return text;
 }
 
 EInOutError::EInOutError(TIoCause cause, int errorNumber)
