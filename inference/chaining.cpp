@@ -49,8 +49,10 @@ void ForwardChain()
     ChainFault = TChainFault::None;
     Found = 0;
     bool fired = true;
+    int pass = 0;
     while (Found == 0 && fired) {
         fired = false;
+        inference::TellStep(inference::TStep::Pass, ++pass);
         for (int k = 1; k <= RuleCount && Found == 0; ++k) {
             const TRule& rule = Rules[k];
             if (IsKnown(rule.Id) || !AllPartsKnown(rule))
@@ -63,6 +65,7 @@ void ForwardChain()
                 Found = 1;
                 FoundId = rule.Id;
             }
+            inference::TellStep(inference::TStep::Fired, k);
         }
     }
 }
@@ -87,6 +90,7 @@ void BackwardChain()
         }
         ++NeedCount;
         Needed[NeedCount] = Goals[g];
+        inference::TellStep(inference::TStep::Goal, g);
         while (const int position = FirstDerivedNeeded()) {
             const std::int32_t x = Needed[position];
             RemoveNeeded(position);
@@ -103,12 +107,15 @@ void BackwardChain()
                     Needed[NeedCount] = rule.Parts[m];
                 }
             }
+            inference::TellStep(inference::TStep::Expanded, x);
         }
     }
     Found = NeedCount != GoalCount ? 1 : 0;
 }
 
 namespace inference {
+
+TStepObserver StepObserver = nullptr;
 
 int FirstRuleOf(std::int32_t id)
 {

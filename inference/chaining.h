@@ -22,6 +22,27 @@ void BackwardChain();
 
 namespace inference {
 
+// The steps of the chaining and of the hypothesis check, told to whoever wants to show
+// how an answer was reached. When the observer is called the tables already hold the
+// state after the step.
+enum class TStep {
+    Pass,      // a: the number of the forward pass that starts, from 1
+    Fired,     // a: the index in Rules of the rule that fired
+    Goal,      // a: the index in Goals of the goal just put into Needed
+    Expanded,  // a: the derived fact just replaced in Needed by its constituents
+    Reduced,   // a: the index in Rules of the rule whose fact was just replaced in Selected
+    Cancelled, // a: the fact just removed from both Selected and Needed
+};
+using TStepObserver = void (*)(TStep step, std::int32_t a);
+// Null unless someone watches: the chaining then only tests it.
+extern TStepObserver StepObserver;
+
+inline void TellStep(TStep step, std::int32_t a)
+{
+    if (StepObserver)
+        StepObserver(step, a);
+}
+
 // The index of the first rule whose Id is id, or 0 when no rule defines the fact.
 int FirstRuleOf(std::int32_t id);
 

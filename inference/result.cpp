@@ -150,6 +150,7 @@ void ReduceSelected()
             ++SelCount;
             Selected[SelCount] = rule.Parts[m];
         }
+        TellStep(TStep::Reduced, k);
         k = 1;
     }
 }
@@ -165,8 +166,10 @@ void CancelMatches()
             ++j;
             continue;
         }
+        const std::int32_t id = Selected[j];
         RemoveSelected(j);
         RemoveNeededAt(i);
+        TellStep(TStep::Cancelled, id);
     }
 }
 

@@ -1,0 +1,453 @@
+#include "kbtext.h"
+
+#include "cp1251.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace kb {
+
+namespace {
+
+constexpr std::string_view KwComponent = "component";
+constexpr std::string_view KwAssembly = "assembly";
+constexpr std::string_view KwNetwork = "network";
+constexpr std::string_view KwIsGoal = "isgoal";
+
+constexpr std::string_view Header =
+    "# Quorvel knowledge base, one fact a line in file order (quorvel-kb build/dump).\n"
+    "#   component <Id> \"<name>\"\n"
+    "#   assembly <Id> \"<name>\" = <constituent Ids>   IsGoal 0; \"isgoal N\" after the Ids for another byte\n"
+    "#   network <Id> \"<name>\" = <constituent Ids>    IsGoal 1: a complete network\n";
+
+// Bytes that a name shows as \xHH: controls, and characters that look like nothing.
+bool ShownEscaped(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F || byte == 0x98 || byte == 0xA0 || byte == 0xAD;
+}
+
+std::string_view KeywordOf(const TKbRecord& record)
+{
+    if (record.Count == 0 && record.IsGoal == 0)
+        return KwComponent;
+    return record.IsGoal == 1 ? KwNetwork : KwAssembly;
+}
+
+std::string QuotedName(const TName& name)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string text = "\"";
+    for (const char c : name.View()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            text += '\\';
+            text += c;
+        } else if (ShownEscaped(byte)) {
+            text += "\\x";
+            text += Hex[byte >> 4];
+            text += Hex[byte & 0xF];
+        } else {
+            text += Cp1251ToUtf8(std::string_view(&c, 1));
+        }
+    }
+    text += '"';
+    return text;
+}
+
+// The next code point of valid UTF-8 at text[at], advancing at; nothing when the bytes
+// there are not UTF-8 (overlong forms and surrogates included).
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    int extra = 0;
+    char32_t cp = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1, cp = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, cp = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, cp = lead & 0x07, least = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (at + std::size_t(extra) >= text.size())
+        return std::nullopt;
+    for (int k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + std::size_t(k)]);
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return std::nullopt;
+    at += std::size_t(extra) + 1;
+    return cp;
+}
+
+bool ValidUtf8(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size())
+        if (!NextCodePoint(text, at))
+            return false;
+    return true;
+}
+
+std::string CodePointName(char32_t cp)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string digits;
+    for (char32_t rest = cp; rest != 0 || digits.size() < 4; rest >>= 4)
+        digits.insert(digits.begin(), Hex[rest & 0xF]);
+    return "U+" + digits;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+struct TToken {
+    enum TKind { Word, Name, Equals, End };
+    TKind Kind = End;
+    std::string Text; // a word as written; a name in Windows-1251
+};
+
+// Cuts one line (comment and line end removed by the caller) into tokens.
+class TLexer {
+public:
+    explicit TLexer(std::string_view line)
+        : Line(line)
+    {
+    }
+
+    // False with Error set when the line cannot be cut into tokens.
+    bool Next(TToken& token)
+    {
+        while (At < Line.size() && (Line[At] == ' ' || Line[At] == '\t'))
+            ++At;
+        token = {};
+        if (At == Line.size() || Line[At] == '#')
+            return true;
+        if (Line[At] == '=') {
+            ++At;
+            token.Kind = TToken::Equals;
+            return true;
+        }
+        if (Line[At] == '"')
+            return QuotedName(token);
+        const std::size_t start = At;
+        while (At < Line.size() && Line[At] != ' ' && Line[At] != '\t' && Line[At] != '"' && Line[At] != '='
+            && Line[At] != '#')
+            ++At;
+        token.Kind = TToken::Word;
+        token.Text = std::string(Line.substr(start, At - start));
+        return true;
+    }
+
+    std::string Error;
+
+private:
+    bool QuotedName(TToken& token)
+    {
+        token.Kind = TToken::Name;
+        ++At;
+        while (true) {
+            if (At == Line.size()) {
+                Error = "the name has no closing quote";
+                return false;
+            }
+            const char c = Line[At];
+            if (c == '"') {
+                ++At;
+                break;
+            }
+            if (c == '\\') {
+                if (!Escape(token.Text))
+                    return false;
+            } else {
+                const std::size_t from = At;
+                const char32_t cp = *NextCodePoint(Line, At); // the line is valid UTF-8
+                const int byte = UnicodeToCp1251(cp);
+                if (byte < 0) {
+                    Error = "the name holds " + std::string(Line.substr(from, At - from)) + " (" + CodePointName(cp)
+                        + "), which Windows-1251 cannot hold";
+                    return false;
+                }
+                token.Text += static_cast<char>(byte);
+            }
+        }
+        if (token.Text.size() > std::size_t(TName::MaxLength)) {
+            Error = "the name has " + std::to_string(token.Text.size()) + " characters; at most "
+                + std::to_string(TName::MaxLength) + " fit";
+            return false;
+        }
+        return true;
+    }
+
+    bool Escape(std::string& bytes)
+    {
+        const char kind = At + 1 < Line.size() ? Line[At + 1] : '\0';
+        if (kind == '"' || kind == '\\') {
+            bytes += kind;
+            At += 2;
+            return true;
+        }
+        if (kind == 'x') {
+            const int high = At + 2 < Line.size() ? HexDigit(Line[At + 2]) : -1;
+            const int low = At + 3 < Line.size() ? HexDigit(Line[At + 3]) : -1;
+            if (high < 0 || low < 0) {
+                Error = "\\x in a name takes two hex digits";
+                return false;
+            }
+            bytes += static_cast<char>(high * 16 + low);
+            At += 4;
+            return true;
+        }
+        Error = "unknown escape in the name: only \\\", \\\\ and \\xHH are known";
+        return false;
+    }
+
+    std::string_view Line;
+    std::size_t At = 0;
+};
+
+std::string Shown(const TToken& token)
+{
+    switch (token.Kind) {
+    case TToken::Word:
+        return "\"" + token.Text + "\"";
+    case TToken::Name:
+        return "a name in quotes";
+    case TToken::Equals:
+        return "\"=\"";
+    case TToken::End:
+        break;
+    }
+    return "the end of the line";
+}
+
+// A whole number in decimal, with an optional minus sign, within [least, most].
+std::optional<std::int64_t> WholeNumber(const std::string& word, std::int64_t least, std::int64_t most)
+{
+    std::size_t at = word.size() > 0 && word[0] == '-' ? 1 : 0;
+    if (at == word.size())
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (; at < word.size(); ++at) {
+        if (word[at] < '0' || word[at] > '9')
+            return std::nullopt;
+        value = value * 10 + (word[at] - '0');
+        if (value > (std::int64_t(1) << 40)) // far past any range asked for
+            return std::nullopt;
+    }
+    if (word[0] == '-')
+        value = -value;
+    if (value < least || value > most)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int32_t> IdOf(const std::string& word)
+{
+    const auto value = WholeNumber(word, std::numeric_limits<std::int32_t>::min(),
+        std::numeric_limits<std::int32_t>::max());
+    if (!value)
+        return std::nullopt;
+    return static_cast<std::int32_t>(*value);
+}
+
+std::string NotAnId(const TToken& token)
+{
+    return Shown(token) + " is not an Id: an Id is a whole number from -2147483648 to 2147483647";
+}
+
+// One line that holds a record. False with message set when it is not well-formed.
+bool ParseRecord(TLexer& lexer, const TToken& keyword, TKbRecord& record, std::string& message)
+{
+    const bool component = keyword.Text == KwComponent;
+    const bool network = keyword.Text == KwNetwork;
+    TToken token;
+    auto next = [&] {
+        if (lexer.Next(token))
+            return true;
+        message = lexer.Error;
+        return false;
+    };
+
+    if (!next())
+        return false;
+    if (token.Kind != TToken::Word) {
+        message = "expected the Id after \"" + keyword.Text + "\", found " + Shown(token);
+        return false;
+    }
+    const auto id = IdOf(token.Text);
+    if (!id) {
+        message = NotAnId(token);
+        return false;
+    }
+    record.Id = *id;
+
+    if (!next())
+        return false;
+    if (token.Kind != TToken::Name) {
+        message = "expected the name in double quotes after the Id, found " + Shown(token);
+        return false;
+    }
+    record.Name = TName::FromBytes(token.Text);
+
+    if (!next())
+        return false;
+    if (component) {
+        if (token.Kind == TToken::End)
+            return true;
+        message = token.Kind == TToken::Equals ? "a component has no constituents: write \"assembly\" or \"network\""
+                                               : "unexpected " + Shown(token) + " after the name";
+        return false;
+    }
+    if (token.Kind != TToken::Equals) {
+        message = "expected \"=\" and the constituents after the name, found " + Shown(token);
+        return false;
+    }
+    record.IsGoal = network ? 1 : 0;
+    while (true) {
+        if (!next())
+            return false;
+        if (token.Kind == TToken::End)
+            return true;
+        if (token.Kind != TToken::Word) {
+            message = "unexpected " + Shown(token) + " among the constituents";
+            return false;
+        }
+        if (token.Text == KwIsGoal)
+            break;
+        const auto part = IdOf(token.Text);
+        if (!part) {
+            message = NotAnId(token);
+            return false;
+        }
+        if (record.Count == TRule::MaxParts) {
+            message = "more than " + std::to_string(TRule::MaxParts) + " constituents";
+            return false;
+        }
+        record.Parts[++record.Count] = *part;
+    }
+
+    if (network) {
+        message = "a network has IsGoal 1: \"isgoal\" goes with \"assembly\"";
+        return false;
+    }
+    if (!next())
+        return false;
+    const auto byte = token.Kind == TToken::Word ? WholeNumber(token.Text, 0, 255) : std::nullopt;
+    if (!byte) {
+        message = "expected the IsGoal byte (0 to 255) after \"isgoal\", found " + Shown(token);
+        return false;
+    }
+    record.IsGoal = static_cast<std::uint8_t>(*byte);
+    if (!next())
+        return false;
+    if (token.Kind != TToken::End) {
+        message = "unexpected " + Shown(token) + " after the IsGoal byte";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool RecordFitsText(const TKbRecord& record)
+{
+    return record.Count >= 0 && record.Count <= TRule::MaxParts;
+}
+
+std::string FormatRecordLine(const TKbRecord& record)
+{
+    const std::string_view keyword = KeywordOf(record);
+    std::string line = std::string(keyword) + " " + std::to_string(record.Id) + " " + QuotedName(record.Name);
+    if (keyword == KwComponent)
+        return line;
+    line += " =";
+    for (int m = 1; m <= record.Count; ++m)
+        line += " " + std::to_string(record.Parts[m]);
+    if (record.IsGoal > 1)
+        line += " " + std::string(KwIsGoal) + " " + std::to_string(record.IsGoal);
+    return line;
+}
+
+std::string FormatBaseText(const std::vector<TKbRecord>& records)
+{
+    std::string text(Header);
+    std::string_view previous;
+    for (const TKbRecord& record : records) {
+        const std::string_view keyword = KeywordOf(record);
+        if (keyword != previous)
+            text += '\n';
+        previous = keyword;
+        text += FormatRecordLine(record);
+        text += '\n';
+    }
+    return text;
+}
+
+bool ParseBaseText(std::string_view text, std::vector<TKbRecord>& records, TTextError& error)
+{
+    records.clear();
+    int derived = 0;
+    int lineNumber = 0;
+    std::size_t at = 0;
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    if (text.substr(0, Bom.size()) == Bom)
+        at = Bom.size();
+    auto fail = [&](std::string message) {
+        error = {lineNumber, std::move(message)};
+        records.clear();
+        return false;
+    };
+
+    while (at < text.size()) {
+        ++lineNumber;
+        const std::size_t end = text.find('\n', at);
+        std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        at = end == std::string_view::npos ? text.size() : end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!ValidUtf8(line))
+            return fail("the line is not valid UTF-8");
+
+        TLexer lexer(line);
+        TToken keyword;
+        if (!lexer.Next(keyword))
+            return fail(lexer.Error);
+        if (keyword.Kind == TToken::End)
+            continue;
+        if (keyword.Kind != TToken::Word
+            || (keyword.Text != KwComponent && keyword.Text != KwAssembly && keyword.Text != KwNetwork))
+            return fail("expected \"component\", \"assembly\" or \"network\", found " + Shown(keyword));
+
+        TKbRecord record;
+        std::string message;
+        if (!ParseRecord(lexer, keyword, record, message))
+            return fail(message);
+        if (records.size() == std::size_t(MaxFacts))
+            return fail("more than " + std::to_string(MaxFacts) + " facts: the program holds no more");
+        if (record.IsDerived() && ++derived > MaxRules)
+            return fail("more than " + std::to_string(MaxRules)
+                + " derived facts with two or more constituents: the program holds no more rules");
+        records.push_back(record);
+    }
+    return true;
+}
+
+} // namespace kb

@@ -1,0 +1,583 @@
+// quorvel-kb as a user runs it: the round trips of the sample base and of odd files,
+// the refusals with their line, every finding of check, the consultations on lan.dat,
+// and the exit status and messages of a Unix tool.
+
+#include "filetest.h"
+#include "odd_base.h"
+
+#include "kb/kbfile.h"
+#include "kb/kbtext.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <string>
+#include <vector>
+
+using kb::TKbRecord;
+using oddbase::Bytes;
+using oddbase::Record;
+
+namespace {
+
+const std::string Examples = QUORVEL_EXAMPLES;
+const std::string LanTxt = Examples + "/lan.txt";
+const std::string LanDat = Examples + "/lan.dat";
+
+struct TRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+TRun Kb(const std::vector<std::string>& args, const QString& outputFile = {})
+{
+    QStringList arguments;
+    for (const std::string& arg : args)
+        arguments << QString::fromStdString(arg);
+    QProcess process;
+    process.setProgram(QStringLiteral(QUORVEL_KB));
+    process.setArguments(arguments);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
+    process.start();
+    process.waitForFinished(-1);
+    TRun run;
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.Status = process.exitCode();
+    run.Out = process.readAllStandardOutput().toStdString();
+    run.Err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+QJsonObject Json(const TRun& run)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.Out;
+    EXPECT_TRUE(document.isObject());
+    EXPECT_EQ(run.Out.back(), '\n');
+    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1) << "one object on one line";
+    return document.object();
+}
+
+QJsonObject ParseObject(const char* json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+void WriteRecords(const std::string& path, const std::vector<TKbRecord>& records, const std::string& tail = {})
+{
+    WriteBytes(path, Bytes(records) + tail);
+}
+
+class QuorvelKbTest : public testing::Test {
+protected:
+    TTempDir Dir;
+};
+
+TEST_F(QuorvelKbTest, LanTextBuildsTheCommittedLanDat)
+{
+    const TRun run = Kb({"build", LanTxt, "-o", Dir / "lan.dat"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(ReadBytes(Dir / "lan.dat"), ReadBytes(LanDat));
+}
+
+TEST_F(QuorvelKbTest, LanDatDumpsAsLanText)
+{
+    const TRun run = Kb({"dump", LanDat});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, ReadBytes(LanTxt));
+}
+
+TEST_F(QuorvelKbTest, AnOddFileComesBackByteForByte)
+{
+    const std::string bytes = Bytes(oddbase::OddBase());
+    WriteBytes(Dir / "odd.dat", bytes);
+
+    const TRun dump = Kb({"dump", Dir / "odd.dat"});
+    ASSERT_EQ(dump.Status, 0) << dump.Err;
+    WriteBytes(Dir / "odd.txt", dump.Out);
+    const TRun build = Kb({"build", Dir / "odd.txt", "-o", Dir / "again.dat"});
+    ASSERT_EQ(build.Status, 0) << build.Err;
+    EXPECT_EQ(ReadBytes(Dir / "again.dat"), bytes);
+    EXPECT_EQ(Kb({"dump", Dir / "again.dat"}).Out, dump.Out);
+}
+
+TEST_F(QuorvelKbTest, AnEmptyBaseIsAnEmptyFile)
+{
+    WriteBytes(Dir / "empty.txt", "# nothing yet\n");
+    ASSERT_EQ(Kb({"build", Dir / "empty.txt", "-o", Dir / "empty.dat"}).Status, 0);
+    EXPECT_EQ(ReadBytes(Dir / "empty.dat"), "");
+    EXPECT_EQ(Kb({"dump", Dir / "empty.dat"}).Out, kb::FormatBaseText({}));
+}
+
+TEST_F(QuorvelKbTest, MalformedTextIsRefusedWithItsLineAndNothingIsWritten)
+{
+    WriteBytes(Dir / "bad.txt", "component 1 \"A\"\n# fine so far\nnetwork 2 \"N\" 1\n");
+    WriteBytes(Dir / "kept.dat", "old");
+
+    const TRun run = Kb({"build", Dir / "bad.txt", "-o", Dir / "kept.dat"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "quorvel-kb: " + (Dir / "bad.txt")
+            + ":3: expected \"=\" and the constituents after the name, found \"1\"\n");
+    EXPECT_EQ(ReadBytes(Dir / "kept.dat"), "old");
+
+    EXPECT_EQ(Kb({"build", Dir / "bad.txt", "-o", Dir / "new.dat"}).Status, 1);
+    EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"bad.txt", "kept.dat"}));
+}
+
+TEST_F(QuorvelKbTest, BuildReportsFilesItCannotReadOrWrite)
+{
+    const TRun missing = Kb({"build", Dir / "none.txt", "-o", Dir / "x.dat"});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Err, "quorvel-kb: " + (Dir / "none.txt") + ": No such file or directory\n");
+
+    WriteBytes(Dir / "ok.txt", "component 1 \"A\"\n");
+    const TRun unwritable = Kb({"build", Dir / "ok.txt", "-o", Dir / "no/such/dir.dat"});
+    EXPECT_EQ(unwritable.Status, 1);
+    EXPECT_NE(unwritable.Err.find("no/such/dir.dat: "), std::string::npos) << unwritable.Err;
+}
+
+TEST_F(QuorvelKbTest, DumpWritesWhatItCanAndReportsTheRest)
+{
+    const std::vector<TKbRecord> two{Record(1, "A"), Record(2, "B")};
+    WriteRecords(Dir / "cut.dat", two, std::string(50, '\0'));
+    const TRun cut = Kb({"dump", Dir / "cut.dat"});
+    EXPECT_EQ(cut.Status, 1);
+    EXPECT_EQ(cut.Out, kb::FormatBaseText(two));
+    EXPECT_EQ(cut.Err, "quorvel-kb: " + (Dir / "cut.dat") + ": Read beyond end of file after record 2\n");
+
+    TKbRecord eleven = Record(5, "Много", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 1);
+    eleven.Count = 11;
+    WriteRecords(Dir / "eleven.dat", {two[0], eleven, two[1]});
+    const TRun wide = Kb({"dump", Dir / "eleven.dat"});
+    EXPECT_EQ(wide.Status, 1);
+    EXPECT_EQ(wide.Out, kb::FormatBaseText({two[0]}));
+    EXPECT_EQ(wide.Err,
+        "quorvel-kb: " + (Dir / "eleven.dat") + ": record 2 (Id 5) has a Count of 11, which the text form cannot carry\n");
+
+    const TRun missing = Kb({"dump", Dir / "none.dat"});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Out, "");
+    EXPECT_EQ(missing.Err, "quorvel-kb: " + (Dir / "none.dat") + ": File not found\n");
+}
+
+TEST_F(QuorvelKbTest, DumpJsonShowsTheTablesAsTheLoadLeavesThem)
+{
+    WriteRecords(Dir / "base.dat",
+        {Record(1, "Кабель"), Record(2, "Сеть", {1, 1}, 1), Record(3, "Один", {1}, 1), Record(4, "Сборка", {1, 2}, 2)});
+    const TRun run = Kb({"dump", "--json", Dir / "base.dat"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Json(run), ParseObject(R"j({"facts": [{"id": 1, "name": "Кабель"}, {"id": 2, "name": "Сеть"},
+        {"id": 3, "name": "Один"}, {"id": 4, "name": "Сборка"}],
+        "rules": [{"id": 2, "parts": [1, 1], "isgoal": 1}, {"id": 4, "parts": [1, 2], "isgoal": 2}],
+        "error": null})j"));
+}
+
+TEST_F(QuorvelKbTest, DumpJsonCarriesTheLoadsError)
+{
+    WriteRecords(Dir / "cut.dat", {Record(1, "A"), Record(2, "N", {1, 1}, 1)}, "xyz");
+    const TRun cut = Kb({"dump", "--json", Dir / "cut.dat"});
+    EXPECT_EQ(cut.Status, 1);
+    EXPECT_EQ(Json(cut), ParseObject(R"j({"facts": [{"id": 1, "name": "A"}, {"id": 2, "name": "N"}],
+        "rules": [{"id": 2, "parts": [1, 1], "isgoal": 1}], "error": "Read beyond end of file"})j"));
+    EXPECT_EQ(cut.Err, "quorvel-kb: " + (Dir / "cut.dat") + ": Read beyond end of file\n");
+
+    std::vector<TKbRecord> many;
+    for (int id = 1; id <= MaxFacts + 1; ++id)
+        many.push_back(Record(id, "f"));
+    WriteRecords(Dir / "many.dat", many);
+    const TRun large = Kb({"dump", "--json", Dir / "many.dat"});
+    EXPECT_EQ(large.Status, 1);
+    EXPECT_EQ(Json(large),
+        ParseObject(R"j({"facts": [], "rules": [], "error": "База не загружена: в файле больше 50 фактов!"})j"));
+
+    const TRun missing = Kb({"dump", "--json", Dir / "none.dat"});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(Json(missing), ParseObject(R"j({"facts": [], "rules": [], "error": "File not found"})j"));
+}
+
+TEST_F(QuorvelKbTest, LanDatHasNoProblems)
+{
+    const TRun text = Kb({"check", LanDat});
+    EXPECT_EQ(text.Status, 0);
+    EXPECT_EQ(text.Out, "");
+    EXPECT_EQ(text.Err, "");
+    const TRun json = Kb({"check", "--json", LanDat});
+    EXPECT_EQ(json.Status, 0);
+    EXPECT_EQ(Json(json), ParseObject(R"j({"problems": []})j"));
+}
+
+TEST_F(QuorvelKbTest, CheckOfAFileThatCannotBeOpened)
+{
+    const TRun run = Kb({"check", Dir / "none.dat"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "quorvel-kb: " + (Dir / "none.dat") + ": File not found\n");
+}
+
+struct TFinding {
+    std::string Kind;
+    std::vector<int> Ids;
+    bool operator==(const TFinding& other) const { return Kind == other.Kind && Ids == other.Ids; }
+};
+
+void PrintTo(const TFinding& finding, std::ostream* os)
+{
+    *os << finding.Kind << " [";
+    for (const int id : finding.Ids)
+        *os << id << ' ';
+    *os << ']';
+}
+
+struct TCheckCase {
+    const char* Shows;
+    std::vector<TKbRecord> Records;
+    std::vector<TFinding> Findings;
+    std::string Tail = {}; // bytes after the records
+};
+
+void PrintTo(const TCheckCase& c, std::ostream* os)
+{
+    *os << c.Shows;
+}
+
+std::vector<TKbRecord> Components(int count)
+{
+    std::vector<TKbRecord> records;
+    for (int id = 1; id <= count; ++id)
+        records.push_back(Record(id, "c" + std::to_string(id)));
+    return records;
+}
+
+std::vector<TKbRecord> With(std::vector<TKbRecord> records, const std::vector<TKbRecord>& more)
+{
+    records.insert(records.end(), more.begin(), more.end());
+    return records;
+}
+
+TKbRecord Wide(int id)
+{
+    TKbRecord record = Record(id, "wide", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 1);
+    record.Count = 11;
+    return record;
+}
+
+std::vector<TKbRecord> ManyNetworks(int count)
+{
+    std::vector<TKbRecord> records = Components(2);
+    for (int k = 1; k <= count; ++k)
+        records.push_back(Record(2 + k, "n" + std::to_string(k), {1, 2}, 1));
+    return records;
+}
+
+class CheckTest : public QuorvelKbTest, public testing::WithParamInterface<TCheckCase> {};
+
+TEST_P(CheckTest, FindsEveryProblemOnce)
+{
+    const TCheckCase& c = GetParam();
+    WriteRecords(Dir / "base.dat", c.Records, c.Tail);
+
+    const TRun json = Kb({"check", "--json", Dir / "base.dat"});
+    EXPECT_EQ(json.Status, c.Findings.empty() ? 0 : 1);
+    std::vector<TFinding> found;
+    for (const QJsonValue& problem : Json(json).value("problems").toArray()) {
+        TFinding finding{problem["kind"].toString().toStdString(), {}};
+        for (const QJsonValue& id : problem["ids"].toArray())
+            finding.Ids.push_back(id.toInt());
+        EXPECT_FALSE(problem["text"].toString().isEmpty());
+        found.push_back(finding);
+    }
+    EXPECT_EQ(found, c.Findings);
+
+    const TRun text = Kb({"check", Dir / "base.dat"});
+    EXPECT_EQ(text.Status, json.Status);
+    EXPECT_EQ(std::count(text.Out.begin(), text.Out.end(), '\n'), std::ptrdiff_t(c.Findings.size()));
+    std::size_t at = 0;
+    for (const TFinding& finding : c.Findings) {
+        EXPECT_EQ(text.Out.compare(at, finding.Kind.size() + 2, finding.Kind + ": "), 0) << text.Out;
+        at = text.Out.find('\n', at) + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QuorvelKb, CheckTest,
+    testing::Values(
+        TCheckCase{"NothingWrong", With(Components(2), {Record(3, "s", {1, 2}, 0), Record(4, "n", {3, 1}, 1)}), {}},
+        TCheckCase{"IdUsedTwice", {Record(1, "a"), Record(1, "b"), Record(2, "c")}, {{"duplicate-id", {1}}}},
+        TCheckCase{"NameUsedTwice", {Record(1, "a"), Record(2, "b"), Record(3, "a")}, {{"duplicate-name", {1, 3}}}},
+        TCheckCase{"ConstituentThatNamesNoFact", With(Components(1), {Record(3, "n", {1, 9, 9}, 1)}),
+            {{"missing-constituent", {3, 9}}, {"never-derived", {3, 9}}}},
+        TCheckCase{"OwnConstituent", With(Components(1), {Record(2, "s", {1, 2}, 0)}), {{"cycle", {2}}}},
+        TCheckCase{"OwnConstituentThroughAnother",
+            With(Components(1), {Record(2, "s", {1, 3}, 0), Record(3, "t", {2, 1}, 0)}), {{"cycle", {2, 3}}}},
+        TCheckCase{"NetworkOnACycle",
+            With(Components(1), {Record(2, "s", {2, 1}, 0), Record(3, "n", {2, 1}, 1)}),
+            {{"cycle", {2}}, {"never-derived", {3}}}},
+        TCheckCase{"SingleConstituent", With(Components(1), {Record(2, "n", {1}, 1)}), {{"too-few-parts", {2}}}},
+        TCheckCase{"NoConstituentsLeft", With(Components(1), {Record(2, "n", {}, 1)}), {{"too-few-parts", {2}}}},
+        TCheckCase{"NegativeCount",
+            [] {
+                TKbRecord record = Record(2, "n");
+                record.Count = -1;
+                return With(Components(1), {record});
+            }(),
+            {{"too-few-parts", {2}}}},
+        TCheckCase{"IsGoalTwo", With(Components(2), {Record(3, "s", {1, 2}, 2)}), {{"isgoal", {3}}}},
+        TCheckCase{"IsGoalOnARecordLoadedSimple", With(Components(1), {Record(2, "s", {}, 7)}),
+            {{"too-few-parts", {2}}, {"isgoal", {2}}}},
+        TCheckCase{"NetworkReachedLaterThanAnother",
+            With(Components(3), {Record(4, "first", {1, 2}, 1), Record(5, "shadowed", {1, 2, 3}, 1)}),
+            {{"never-derived", {5, 4}}}},
+        TCheckCase{"NetworkBuiltOnANetwork",
+            With(Components(3), {Record(4, "inner", {1, 2}, 1), Record(5, "outer", {3, 4}, 1)}),
+            {{"never-derived", {5, 4}}}},
+        TCheckCase{"NetworkOfMoreComponentsThanCanBeChosen",
+            [] {
+                std::vector<TKbRecord> records = Components(31);
+                std::vector<std::int32_t> groups;
+                for (int g = 0; g < 4; ++g) {
+                    std::vector<std::int32_t> parts;
+                    for (int id = g * 8 + 1; id <= std::min(g * 8 + 8, 31); ++id)
+                        parts.push_back(id);
+                    records.push_back(Record(40 + g, "g", parts, 0));
+                    groups.push_back(40 + g);
+                }
+                records.push_back(Record(50, "n", groups, 1));
+                return records;
+            }(),
+            {{"duplicate-name", {40, 41, 42, 43}}, {"too-many-needed", {50}}, {"never-derived", {50}}}},
+        TCheckCase{"GoalThatExpandsPastNeeded",
+            With(Components(1), {Record(2, "s", std::vector<std::int32_t>(10, 1), 0), Record(3, "n", {2, 2, 2, 2}, 1)}),
+            {{"too-many-needed", {3}}}},
+        TCheckCase{"MoreFactsThanTheStoreHolds", Components(MaxFacts + 2), {{"too-many-facts", {51, 52}}}},
+        TCheckCase{"MoreRulesThanTheStoreHolds", ManyNetworks(MaxRules + 1), {{"too-many-rules", {43}}}},
+        TCheckCase{"MoreConstituentsThanARuleHolds", With(Components(1), {Wide(2)}), {{"too-many-parts", {2}}}},
+        TCheckCase{"RecordCutShort", Components(2), {{"read-error", {}}}, std::string(10, 'x')}),
+    [](const testing::TestParamInfo<TCheckCase>& info) { return std::string(info.param.Shows); });
+
+TEST_F(QuorvelKbTest, CheckNamesTheCycle)
+{
+    WriteRecords(Dir / "base.dat",
+        {Record(1, "Кабель"), Record(2, "Петля", {1, 3}, 0), Record(3, "Кольцо", {2, 1}, 0)});
+    const TRun run = Kb({"check", Dir / "base.dat"});
+    EXPECT_EQ(run.Out, "cycle: «Петля» (Id 2) is its own constituent: «Петля» (Id 2) → «Кольцо» (Id 3) → «Петля» (Id 2)\n");
+}
+
+// The consultations of lan.dat, one of each kind and the window's refusals while choosing.
+struct TConsultCase {
+    const char* Shows;
+    std::vector<std::string> Args;
+    const char* Answer;
+};
+
+void PrintTo(const TConsultCase& c, std::ostream* os)
+{
+    *os << c.Shows;
+}
+
+class ConsultTest : public testing::TestWithParam<TConsultCase> {};
+
+TEST_P(ConsultTest, AnswersAsTheWindow)
+{
+    const TConsultCase& c = GetParam();
+    std::vector<std::string> args{"consult", LanDat, "--json"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TRun run = Kb(args);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Json(run), ParseObject(c.Answer));
+}
+
+const std::vector<std::string> ThirtyOne = [] {
+    std::vector<std::string> args;
+    for (int k = 0; k < 31; ++k)
+        args.insert(args.end(), {"--component", "Сервер"});
+    return args;
+}();
+
+INSTANTIATE_TEST_SUITE_P(QuorvelKb, ConsultTest,
+    testing::Values(
+        TConsultCase{"ComponentsMakeANetwork",
+            {"--component", "Персональный компьютер", "--component", "Сетевой адаптер 10/100 Мбит/с (RJ-45)",
+                "--component", "Витая пара категории 5", "--component", "Разъём RJ-45", "--component",
+                "Коммутатор 100BASE-TX"},
+            R"j({"kind": "A", "lbneobh": ["Сеть 100BASE-TX на коммутаторе"], "lbout": [], "lblish": [],
+                "label7": "Сеть собранная из указанных компонентов", "messages": []})j"},
+        TConsultCase{"ComponentsWithAServerMakeTheServerNetwork",
+            {"--component-ids", "1,3,10,11,13,15,16,17,20"},
+            R"j({"kind": "A", "lbneobh": ["Сеть с выделенным файловым сервером"], "lbout": [], "lblish": [],
+                "label7": "Сеть собранная из указанных компонентов", "messages": []})j"},
+        TConsultCase{"ComponentsThatMakeNoNetwork", {"--component-ids", "1,4"},
+            R"j({"kind": "A", "lbneobh": [], "lbout": [], "lblish": [], "label7": null,
+                "messages": ["Невозможно собрать сеть из указанных компонентов"]})j"},
+        TConsultCase{"GoalOnly", {"--goal", "Беспроводная сеть Wi-Fi"},
+            R"j({"kind": "B", "lbneobh": ["Точка доступа Wi-Fi", "Персональный компьютер",
+                "Беспроводной адаптер Wi-Fi", "Персональный компьютер", "Беспроводной адаптер Wi-Fi"],
+                "lbout": [], "lblish": [], "label7": "Необходимые компоненты", "messages": []})j"},
+        TConsultCase{"HypothesisThatHolds", {"--component-ids", "24,13,24", "--goal-id", "31"},
+            R"j({"kind": "C", "lbneobh": [], "lbout": [], "lblish": [], "label7": null,
+                "messages": ["Гипотеза подтверждена"]})j"},
+        TConsultCase{"HypothesisWithMissingAndSuperfluous",
+            {"--component", "Рабочая станция Ethernet", "--component", "Коммутатор 100BASE-TX", "--component",
+                "Маршрутизатор", "--goal", "Сеть 100BASE-TX на коммутаторе"},
+            R"j({"kind": "C", "lbneobh": [], "lbout": ["Персональный компьютер",
+                "Сетевой адаптер 10/100 Мбит/с (RJ-45)", "Витая пара категории 5", "Разъём RJ-45", "Разъём RJ-45"],
+                "lblish": ["Маршрутизатор"], "label7": null, "messages": []})j"},
+        TConsultCase{"NothingChosen", {},
+            R"j({"kind": "D", "lbneobh": [], "lbout": [], "lblish": [], "label7": null,
+                "messages": ["Условия не заданы"]})j"},
+        TConsultCase{"SecondGoalRefusedAsInTheWindow",
+            {"--goal-id", "34", "--goal", "Сеть 10BASE2 на тонком коаксиале", "--component-ids", "25,25,14"},
+            R"j({"kind": "C", "lbneobh": [], "lbout": [], "lblish": [], "label7": null,
+                "messages": ["Возможен выбор только одной цели!", "Гипотеза подтверждена"]})j"},
+        TConsultCase{"ThirtyFirstComponentRefusedAsInTheWindow", ThirtyOne,
+            R"j({"kind": "A", "lbneobh": [], "lbout": [], "lblish": [], "label7": null,
+                "messages": ["Возможен выбор не более 30 компонентов!",
+                "Невозможно собрать сеть из указанных компонентов"]})j"}),
+    [](const testing::TestParamInfo<TConsultCase>& info) { return std::string(info.param.Shows); });
+
+TEST_F(QuorvelKbTest, ConsultTellsHowTheAnswerWasReached)
+{
+    const TRun forward = Kb({"consult", LanDat, "--component-ids", "1,3,10,11,13"});
+    EXPECT_EQ(forward.Status, 0);
+    EXPECT_EQ(forward.Out,
+        "Сеть собранная из указанных компонентов:\n"
+        "  Сеть 100BASE-TX на коммутаторе\n"
+        "\n"
+        "Forward chaining from the chosen components «Персональный компьютер» (1), "
+        "«Сетевой адаптер 10/100 Мбит/с (RJ-45)» (3), «Витая пара категории 5» (10), «Разъём RJ-45» (11), "
+        "«Коммутатор 100BASE-TX» (13):\n"
+        "  pass 1:\n"
+        "    rule 2 fires: «Патч-корд UTP категории 5» (22) = 10 11 11\n"
+        "    rule 4 fires: «Рабочая станция Ethernet» (24) = 1 3 22\n"
+        "    rule 11 fires: «Сеть 100BASE-TX на коммутаторе» (31) = 24 24 13, a complete network: the chaining stops\n");
+
+    const TRun backward = Kb({"consult", LanDat, "--goal-id", "34"});
+    EXPECT_EQ(backward.Out.substr(backward.Out.find("\n\n") + 2),
+        "Backward chaining of the goal «Беспроводная сеть Wi-Fi» (34):\n"
+        "  Needed: 34\n"
+        "  «Беспроводная сеть Wi-Fi» (34) expanded: 25 25 14\n"
+        "  «Беспроводная рабочая станция» (25) expanded: 25 14 1 4\n"
+        "  «Беспроводная рабочая станция» (25) expanded: 14 1 4 1 4\n");
+
+    const TRun hypothesis = Kb({"consult", LanDat, "--component-ids", "25,14,20", "--goal-id", "34"});
+    EXPECT_EQ(hypothesis.Out,
+        "Не хватает компонентов:\n"
+        "  Персональный компьютер\n"
+        "  Беспроводной адаптер Wi-Fi\n"
+        "Лишние компоненты:\n"
+        "  Сетевой принтер\n"
+        "\n"
+        "Hypothesis check of the goal «Беспроводная сеть Wi-Fi» (34) against the chosen components 25 14 20:\n"
+        "  the chosen derived facts replaced by their constituents:\n"
+        "    «Беспроводная рабочая станция» (25): 14 20 1 4\n"
+        "  backward chaining of the goal:\n"
+        "    Needed: 34\n"
+        "    «Беспроводная сеть Wi-Fi» (34) expanded: 25 25 14\n"
+        "    «Беспроводная рабочая станция» (25) expanded: 25 14 1 4\n"
+        "    «Беспроводная рабочая станция» (25) expanded: 14 1 4 1 4\n"
+        "  cancelled in pairs: «Точка доступа Wi-Fi» (14), «Персональный компьютер» (1), "
+        "«Беспроводной адаптер Wi-Fi» (4)\n"
+        "  left in Needed, missing: 1 4\n"
+        "  left of the chosen, superfluous: 20\n");
+
+    const TRun none = Kb({"consult", LanDat});
+    EXPECT_EQ(none.Out, "Message: Условия не заданы\n\nNothing was chosen: no chaining runs.\n");
+}
+
+TEST_F(QuorvelKbTest, ConsultNamesTheFaultOfABase)
+{
+    WriteRecords(Dir / "loop.dat",
+        {Record(1, "Кабель"), Record(2, "Петля", {1, 3}, 0), Record(3, "Кольцо", {2, 1}, 0), Record(4, "Сеть", {2, 1}, 1)});
+    const TRun run = Kb({"consult", Dir / "loop.dat", "--json", "--goal-id", "4"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(Json(run), ParseObject(R"j({"kind": "B", "lbneobh": [], "lbout": [], "lblish": [], "label7": null,
+        "messages": ["Ошибка в базе знаний: «Петля» входит в собственный состав"]})j"));
+}
+
+TEST_F(QuorvelKbTest, ConsultRefusesABaseItCannotLoad)
+{
+    WriteRecords(Dir / "cut.dat", {Record(1, "A")}, "x");
+    const TRun cut = Kb({"consult", Dir / "cut.dat", "--component-ids", "1"});
+    EXPECT_EQ(cut.Status, 1);
+    EXPECT_EQ(cut.Out, "");
+    EXPECT_EQ(cut.Err, "quorvel-kb: " + (Dir / "cut.dat") + ": Read beyond end of file\n");
+    EXPECT_EQ(Kb({"consult", Dir / "none.dat"}).Status, 1);
+}
+
+struct TUsageCase {
+    const char* Shows;
+    std::vector<std::string> Args;
+    std::string Says; // the first line on stderr, after the program's name
+};
+
+void PrintTo(const TUsageCase& c, std::ostream* os)
+{
+    *os << c.Shows;
+}
+
+class UsageTest : public QuorvelKbTest, public testing::WithParamInterface<TUsageCase> {};
+
+TEST_P(UsageTest, IsAUsageError)
+{
+    const TUsageCase& c = GetParam();
+    WriteRecords(Dir / "twins.dat", {Record(1, "Кабель"), Record(2, "Кабель"), Record(3, "N", {1, 2}, 1)});
+    std::vector<std::string> args;
+    for (const std::string& arg : c.Args)
+        args.push_back(arg == "LAN" ? LanDat : arg == "TWINS" ? Dir / "twins.dat" : arg);
+    const TRun run = Kb(args);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), "quorvel-kb: " + c.Says);
+    EXPECT_NE(run.Err.find("\nTry 'quorvel-kb "), std::string::npos) << run.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(QuorvelKb, UsageTest,
+    testing::Values(
+        TUsageCase{"NoCommand", {}, "missing command"},
+        TUsageCase{"UnknownCommand", {"show", "LAN"}, "unknown command 'show'"},
+        TUsageCase{"UnknownOption", {"dump", "--xml", "LAN"}, "Unknown option 'xml'."},
+        TUsageCase{"NoFile", {"check"}, "missing FILE.dat"},
+        TUsageCase{"TwoFiles", {"dump", "LAN", "LAN"}, "unexpected argument '" + std::string(LanDat) + "'"},
+        TUsageCase{"BuildWithoutOutput", {"build", "x.txt"}, "missing -o FILE.dat"},
+        TUsageCase{"OptionWithoutValue", {"consult", "LAN", "--goal"}, "Missing value after '--goal'."},
+        TUsageCase{"ComponentNobodyHas", {"consult", "LAN", "--component", "Телефон"}, "no fact is named «Телефон»"},
+        TUsageCase{"NameOfTwoIds", {"consult", "TWINS", "--component", "Кабель"},
+            "«Кабель» names facts of different Ids (1, 2): choose by Id with --component-ids"},
+        TUsageCase{"GoalThatIsAComponent", {"consult", "LAN", "--goal", "Сервер"},
+            "«Сервер» is a component: the window offers only derived facts as the goal"},
+        TUsageCase{"GoalIdThatIsAComponent", {"consult", "LAN", "--goal-id", "15"},
+            "15 is not the Id of a derived fact: the window offers only those as the goal"},
+        TUsageCase{"ComponentIdNobodyHas", {"consult", "LAN", "--component-ids", "1,99"}, "no fact has the Id 99"},
+        TUsageCase{"ComponentIdsThatAreNoList", {"consult", "LAN", "--component-ids", "1;2"},
+            "'1;2' is not a list of Ids such as 1,5,5"}),
+    [](const testing::TestParamInfo<TUsageCase>& info) { return std::string(info.param.Shows); });
+
+TEST_F(QuorvelKbTest, HelpGoesToStandardOutput)
+{
+    const TRun top = Kb({"--help"});
+    EXPECT_EQ(top.Status, 0);
+    EXPECT_EQ(top.Out.rfind("Usage: quorvel-kb [options] COMMAND", 0), 0u) << top.Out;
+    for (const char* command : {"dump", "build", "check", "consult"}) {
+        const TRun help = Kb({command, "--help"});
+        EXPECT_EQ(help.Status, 0);
+        EXPECT_EQ(help.Out.rfind(std::string("Usage: quorvel-kb ") + command + " [options]", 0), 0u) << help.Out;
+        EXPECT_EQ(help.Err, "");
+    }
+}
+
+TEST_F(QuorvelKbTest, OutputThatCannotBeWrittenFails)
+{
+    const TRun run = Kb({"dump", LanDat}, QStringLiteral("/dev/full"));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "quorvel-kb: cannot write the output: No space left on device\n");
+}
+
+} // namespace

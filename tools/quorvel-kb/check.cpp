@@ -1,0 +1,375 @@
+#include "check.h"
+
+#include "inference/chaining.h"
+#include "kb/cp1251.h"
+#include "platform/typedfile.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace kbtool {
+
+namespace {
+
+using kb::TKbRecord;
+
+std::string Quoted(const TName& name)
+{
+    return "«" + kb::Cp1251ToUtf8(name.View()) + "»";
+}
+
+std::string Title(const TKbRecord& record)
+{
+    return Quoted(record.Name) + " (Id " + std::to_string(record.Id) + ")";
+}
+
+std::string JoinIds(const std::vector<std::int32_t>& ids)
+{
+    std::string text;
+    for (const std::int32_t id : ids)
+        text += (text.empty() ? "" : ", ") + std::to_string(id);
+    return text;
+}
+
+// Whether the load makes a rule of the record and keeps it.
+bool LoadsAsRule(const TKbRecord& record)
+{
+    return record.IsDerived() && record.Count <= TRule::MaxParts;
+}
+
+class TChecker {
+public:
+    explicit TChecker(const std::vector<TKbRecord>& records)
+        : Records(records)
+    {
+        for (const TKbRecord& record : Records) {
+            FactIds.insert(record.Id);
+            if (LoadsAsRule(record))
+                RulesOf[record.Id].push_back(&record);
+        }
+    }
+
+    std::vector<TProblem> Problems;
+
+    void Add(std::string kind, std::vector<std::int32_t> ids, std::string text)
+    {
+        Problems.push_back({std::move(kind), std::move(ids), std::move(text)});
+    }
+
+    // The first record's title for an id, or the bare id when no record has it.
+    std::string TitleOf(std::int32_t id) const
+    {
+        for (const TKbRecord& record : Records)
+            if (record.Id == id)
+                return Title(record);
+        return "Id " + std::to_string(id);
+    }
+
+    void Capacities()
+    {
+        if (Records.size() > std::size_t(MaxFacts)) {
+            std::vector<std::int32_t> beyond;
+            for (std::size_t k = MaxFacts; k < Records.size(); ++k)
+                beyond.push_back(Records[k].Id);
+            Add("too-many-facts", beyond,
+                "the file holds " + std::to_string(Records.size()) + " facts; the program holds at most "
+                    + std::to_string(MaxFacts) + " and refuses the file");
+        }
+        std::vector<std::int32_t> derived;
+        for (const TKbRecord& record : Records)
+            if (record.IsDerived())
+                derived.push_back(record.Id);
+        if (derived.size() > std::size_t(MaxRules))
+            Add("too-many-rules", std::vector<std::int32_t>(derived.begin() + MaxRules, derived.end()),
+                "the file holds " + std::to_string(derived.size())
+                    + " derived facts with two or more constituents; the program holds at most "
+                    + std::to_string(MaxRules) + " rules and refuses the file");
+        for (const TKbRecord& record : Records)
+            if (record.Count > TRule::MaxParts)
+                Add("too-many-parts", {record.Id},
+                    Title(record) + " has " + std::to_string(record.Count) + " constituents; a rule holds at most "
+                        + std::to_string(TRule::MaxParts) + ", so the program refuses the file");
+    }
+
+    void Duplicates()
+    {
+        std::vector<std::int32_t> idOrder;
+        std::map<std::int32_t, std::vector<const TKbRecord*>> byId;
+        std::vector<std::string> nameOrder;
+        std::map<std::string, std::vector<const TKbRecord*>> byName;
+        for (const TKbRecord& record : Records) {
+            auto& sameId = byId[record.Id];
+            if (sameId.empty())
+                idOrder.push_back(record.Id);
+            sameId.push_back(&record);
+            const std::string name(record.Name.View());
+            auto& sameName = byName[name];
+            if (sameName.empty())
+                nameOrder.push_back(name);
+            sameName.push_back(&record);
+        }
+        for (const std::int32_t id : idOrder) {
+            const auto& same = byId[id];
+            if (same.size() < 2)
+                continue;
+            std::string names;
+            for (const TKbRecord* record : same)
+                names += (names.empty() ? "" : ", ") + Quoted(record->Name);
+            Add("duplicate-id", {id},
+                "Id " + std::to_string(id) + " is used by " + std::to_string(same.size()) + " facts: " + names);
+        }
+        for (const std::string& name : nameOrder) {
+            const auto& same = byName[name];
+            if (same.size() < 2)
+                continue;
+            std::vector<std::int32_t> ids;
+            for (const TKbRecord* record : same)
+                ids.push_back(record->Id);
+            Add("duplicate-name", ids,
+                "the name " + Quoted(same.front()->Name) + " is used by " + std::to_string(same.size())
+                    + " facts: Ids " + JoinIds(ids));
+        }
+    }
+
+    void Constituents()
+    {
+        for (const TKbRecord& record : Records) {
+            if (!LoadsAsRule(record))
+                continue;
+            std::vector<std::int32_t> reported;
+            for (int m = 1; m <= record.Count; ++m) {
+                const std::int32_t part = record.Parts[m];
+                if (FactIds.count(part) != 0 || std::count(reported.begin(), reported.end(), part) != 0)
+                    continue;
+                reported.push_back(part);
+                Add("missing-constituent", {record.Id, part},
+                    Title(record) + " has the constituent " + std::to_string(part) + ", which no fact is");
+            }
+        }
+    }
+
+    void ShortRules()
+    {
+        for (const TKbRecord& record : Records) {
+            if (record.Count >= 2 || (record.Count == 0 && record.IsGoal == 0))
+                continue;
+            std::string what;
+            if (record.Count == 1)
+                what = " has a single constituent (" + std::to_string(record.Parts[1]) + ")";
+            else if (record.Count == 0)
+                what = " is a derived fact with no constituents (IsGoal " + std::to_string(record.IsGoal) + ")";
+            else
+                what = " has a Count of " + std::to_string(record.Count);
+            Add("too-few-parts", {record.Id},
+                Title(record) + what + "; the program loads it as a simple fact, without a rule");
+        }
+    }
+
+    void GoalBytes()
+    {
+        for (const TKbRecord& record : Records) {
+            if (record.IsGoal <= 1)
+                continue;
+            const std::string byte = std::to_string(record.IsGoal);
+            Add("isgoal", {record.Id},
+                Title(record) + " has the IsGoal byte " + byte
+                    + (record.IsDerived() ? ": only 1 marks a network, so forward chaining takes it as an assembly"
+                                          : "; it loads as a simple fact, which has no use for the byte"));
+        }
+    }
+
+    void Cycles()
+    {
+        for (const TKbRecord& record : Records)
+            if (LoadsAsRule(record) && State[record.Id] == Unseen)
+                Visit(record.Id);
+    }
+
+private:
+    enum TState { Unseen, OnPath, Done };
+
+    void Visit(std::int32_t id)
+    {
+        State[id] = OnPath;
+        Path.push_back(id);
+        for (const TKbRecord* rule : RulesOf[id]) {
+            for (int m = 1; m <= rule->Count; ++m) {
+                const std::int32_t part = rule->Parts[m];
+                if (RulesOf.count(part) == 0)
+                    continue;
+                if (State[part] == OnPath)
+                    ReportCycle(part);
+                else if (State[part] == Unseen)
+                    Visit(part);
+            }
+        }
+        State[id] = Done;
+        Path.pop_back();
+    }
+
+    void ReportCycle(std::int32_t start)
+    {
+        const auto from = std::find(Path.begin(), Path.end(), start);
+        const std::vector<std::int32_t> cycle(from, Path.end());
+        std::string text = TitleOf(start) + " is its own constituent";
+        if (cycle.size() > 1) {
+            text += ":";
+            for (const std::int32_t id : cycle)
+                text += " " + TitleOf(id) + " →";
+            text += " " + TitleOf(start);
+        }
+        Add("cycle", cycle, text);
+    }
+
+    const std::vector<TKbRecord>& Records;
+    std::set<std::int32_t> FactIds;
+    std::map<std::int32_t, std::vector<const TKbRecord*>> RulesOf;
+    std::map<std::int32_t, TState> State;
+    std::vector<std::int32_t> Path;
+};
+
+// The title of the first fact in the store with this id.
+std::string StoreTitle(std::int32_t id)
+{
+    for (int k = 1; k <= FactCount; ++k)
+        if (Facts[k].Id == id)
+            return Quoted(Facts[k].Name) + " (Id " + std::to_string(id) + ")";
+    return "Id " + std::to_string(id);
+}
+
+bool IsFact(std::int32_t id)
+{
+    for (int k = 1; k <= FactCount; ++k)
+        if (Facts[k].Id == id)
+            return true;
+    return false;
+}
+
+// The distinct facts without a rule that a derived fact is made of, through every rule
+// of every level, in the order first met. The fact must reach no cycle.
+void CollectComponents(std::int32_t id, std::set<std::int32_t>& seen, std::vector<std::int32_t>& components)
+{
+    if (!seen.insert(id).second)
+        return;
+    if (inference::FirstRuleOf(id) == 0) {
+        components.push_back(id);
+        return;
+    }
+    for (int k = 1; k <= RuleCount; ++k)
+        if (Rules[k].Id == id)
+            for (int m = 1; m <= Rules[k].Count; ++m)
+                CollectComponents(Rules[k].Parts[m], seen, components);
+}
+
+// Distinct rule Ids in table order, of the rules that pass the filter.
+template <typename TFilter>
+std::vector<std::int32_t> RuleIds(TFilter filter)
+{
+    std::vector<std::int32_t> ids;
+    for (int k = 1; k <= RuleCount; ++k)
+        if (filter(Rules[k]) && std::find(ids.begin(), ids.end(), Rules[k].Id) == ids.end())
+            ids.push_back(Rules[k].Id);
+    return ids;
+}
+
+// Each derived fact as the goal of the window, which makes every fact with its Id a goal.
+void GoalsThatOverflow(TChecker& checker)
+{
+    for (const std::int32_t id : RuleIds([](const TRule&) { return true; })) {
+        GoalCount = 0;
+        for (int k = 1; k <= FactCount && GoalCount < MaxGoals; ++k)
+            if (Facts[k].Id == id)
+                Goals[++GoalCount] = id;
+        BackwardChain();
+        if (ChainFault == TChainFault::NeededFull)
+            checker.Add("too-many-needed", {id},
+                StoreTitle(id) + " expands into more than " + std::to_string(MaxNeeded)
+                    + " components; as a goal it gets a message instead of its components");
+    }
+    GoalCount = 0;
+}
+
+// A network that no choice of components gives. With one rule per fact, a choice that
+// gives a network holds every component of it, and more components only let other
+// rules fire sooner, so choosing exactly its components is the one choice to try.
+void NetworksNeverDerived(TChecker& checker)
+{
+    const std::string never = " can never be assembled from components: ";
+    for (const std::int32_t id : RuleIds([](const TRule& rule) { return rule.IsGoal == 1; })) {
+        inference::TCycleSearch search(inference::TExpansion::EveryRule);
+        if (search.From(id)) {
+            checker.Add("never-derived", {id},
+                StoreTitle(id) + never + "it is built on " + StoreTitle(search.CycleId)
+                    + ", which is its own constituent");
+            continue;
+        }
+        std::set<std::int32_t> seen;
+        std::vector<std::int32_t> components;
+        CollectComponents(id, seen, components);
+        std::vector<std::int32_t> missing;
+        for (const std::int32_t component : components)
+            if (!IsFact(component))
+                missing.push_back(component);
+        if (!missing.empty()) {
+            std::vector<std::int32_t> ids{id};
+            ids.insert(ids.end(), missing.begin(), missing.end());
+            checker.Add("never-derived", ids,
+                StoreTitle(id) + never + "it needs " + JoinIds(missing) + ", which no fact is");
+            continue;
+        }
+        if (components.size() > std::size_t(MaxSelected)) {
+            checker.Add("never-derived", {id},
+                StoreTitle(id) + never + "it needs " + std::to_string(components.size())
+                    + " different components, and the window takes at most " + std::to_string(MaxSelected));
+            continue;
+        }
+        KnownCount = 0;
+        for (const std::int32_t component : components)
+            Known[++KnownCount] = component;
+        ForwardChain();
+        if (Found == 1 && FoundId == id)
+            continue;
+        if (Found == 1)
+            checker.Add("never-derived", {id, FoundId},
+                StoreTitle(id) + never + "choosing its " + std::to_string(components.size())
+                    + " components gives " + StoreTitle(FoundId) + ", which forward chaining reaches first");
+        else
+            checker.Add("never-derived", {id},
+                StoreTitle(id) + never + "choosing its components establishes no network");
+    }
+    KnownCount = 0;
+}
+
+} // namespace
+
+std::vector<TProblem> CheckBase(const std::string& path, const TRecordRead& read)
+{
+    TChecker checker(read.Records);
+    if (read.Error)
+        checker.Add("read-error", {},
+            *read.Error + " after record " + std::to_string(read.Records.size())
+                + ": the load stops there, keeping the records before it");
+    checker.Capacities();
+    checker.Duplicates();
+    checker.Constituents();
+    checker.ShortRules();
+    checker.GoalBytes();
+    checker.Cycles();
+
+    bool loaded = true;
+    try {
+        kb::LoadBaseFile(path);
+    } catch (const kb::EBaseTooLarge&) {
+        loaded = false; // the program refuses the file: nothing to consult
+    } catch (const platform::EInOutError&) {
+        // What was read before the error is loaded, as in the window.
+    }
+    if (loaded) {
+        GoalsThatOverflow(checker);
+        NetworksNeverDerived(checker);
+    }
+    return std::move(checker.Problems);
+}
+
+} // namespace kbtool

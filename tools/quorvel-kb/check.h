@@ -1,0 +1,24 @@
+#pragma once
+// Every problem that a knowledge-base file can hold for the program: what the store
+// cannot take, what the load passes over unchecked, and what makes a consultation give
+// no answer or a surprising one.
+
+#include "records.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kbtool {
+
+struct TProblem {
+    std::string Kind;              // a fixed word, for scripts: "duplicate-id", "cycle", ...
+    std::vector<std::int32_t> Ids; // the facts concerned
+    std::string Text;              // one line for a person, UTF-8
+};
+
+// The problems of the file at path, whose records have been read. Loads the base into
+// the store, when the program would, to try the goals and the networks on it.
+std::vector<TProblem> CheckBase(const std::string& path, const TRecordRead& read);
+
+} // namespace kbtool

@@ -1,0 +1,286 @@
+#include "consult.h"
+
+#include "inference/chaining.h"
+#include "inference/result.h"
+#include "kb/cp1251.h"
+#include "kb/variables.h"
+
+#include <algorithm>
+
+namespace kbtool {
+
+namespace {
+
+using inference::TStep;
+
+struct TStepSeen {
+    TStep Step;
+    std::int32_t A;
+    std::vector<std::int32_t> List; // Needed after Goal and Expanded, Selected after Reduced
+};
+
+std::vector<TStepSeen> StepsSeen;
+
+template <int N>
+std::vector<std::int32_t> Ids(const kb::TTable<std::int32_t, N>& table, int count)
+{
+    std::vector<std::int32_t> ids;
+    for (int i = 1; i <= count; ++i)
+        ids.push_back(table[i]);
+    return ids;
+}
+
+void SeeStep(TStep step, std::int32_t a)
+{
+    TStepSeen seen{step, a, {}};
+    if (step == TStep::Goal || step == TStep::Expanded)
+        seen.List = Ids(Needed, NeedCount);
+    else if (step == TStep::Reduced)
+        seen.List = Ids(Selected, SelCount);
+    StepsSeen.push_back(std::move(seen));
+}
+
+std::string Utf8(const TName& name)
+{
+    return kb::Cp1251ToUtf8(name.View());
+}
+
+// «name» (Id) of the first fact with the Id, or the bare Id when no fact has it.
+std::string Title(std::int32_t id)
+{
+    for (int k = 1; k <= FactCount; ++k)
+        if (Facts[k].Id == id)
+            return "«" + Utf8(Facts[k].Name) + "» (" + std::to_string(id) + ")";
+    return std::to_string(id);
+}
+
+std::string Titles(const std::vector<std::int32_t>& ids)
+{
+    std::string text;
+    for (const std::int32_t id : ids)
+        text += (text.empty() ? "" : ", ") + Title(id);
+    return text;
+}
+
+std::string Spaced(const std::vector<std::int32_t>& ids)
+{
+    std::string text;
+    for (const std::int32_t id : ids)
+        text += (text.empty() ? "" : " ") + std::to_string(id);
+    return text.empty() ? "(empty)" : text;
+}
+
+std::vector<std::string> Utf8Names(const std::vector<TName>& names)
+{
+    std::vector<std::string> out;
+    for (const TName& name : names)
+        out.push_back(Utf8(name));
+    return out;
+}
+
+// The distinct Ids of the facts that have this name.
+std::vector<std::int32_t> IdsNamed(const std::string& utf8Name)
+{
+    std::vector<std::int32_t> ids;
+    std::string bytes;
+    if (!kb::Utf8ToCp1251(utf8Name, bytes))
+        return ids;
+    for (int k = 1; k <= FactCount; ++k)
+        if (Facts[k].Name.View() == bytes && std::find(ids.begin(), ids.end(), Facts[k].Id) == ids.end())
+            ids.push_back(Facts[k].Id);
+    return ids;
+}
+
+std::string JoinIds(const std::vector<std::int32_t>& ids)
+{
+    std::string text;
+    for (const std::int32_t id : ids)
+        text += (text.empty() ? "" : ", ") + std::to_string(id);
+    return text;
+}
+
+void TraceForward(const std::vector<std::int32_t>& chosen, std::vector<std::string>& trace)
+{
+    trace.push_back("Forward chaining from the chosen components " + Titles(chosen) + ":");
+    for (std::size_t s = 0; s < StepsSeen.size(); ++s) {
+        const TStepSeen& seen = StepsSeen[s];
+        if (seen.Step == TStep::Pass) {
+            const bool fires = s + 1 < StepsSeen.size() && StepsSeen[s + 1].Step == TStep::Fired;
+            trace.push_back("  pass " + std::to_string(seen.A) + (fires ? ":" : ": no rule fires"));
+        } else if (seen.Step == TStep::Fired) {
+            const TRule& rule = Rules[seen.A];
+            std::vector<std::int32_t> parts;
+            for (int m = 1; m <= rule.Count; ++m)
+                parts.push_back(rule.Parts[m]);
+            trace.push_back("    rule " + std::to_string(seen.A) + " fires: " + Title(rule.Id) + " = "
+                + Spaced(parts)
+                + (rule.IsGoal == 1 ? ", a complete network: the chaining stops" : ""));
+        }
+    }
+    if (Found != 1)
+        trace.push_back("  no complete network is established");
+}
+
+void TraceBackward(const std::string& indent, std::vector<std::string>& trace)
+{
+    for (const TStepSeen& seen : StepsSeen) {
+        if (seen.Step == TStep::Goal)
+            trace.push_back(indent + "Needed: " + Spaced(seen.List));
+        else if (seen.Step == TStep::Expanded)
+            trace.push_back(indent + Title(seen.A) + " expanded: " + Spaced(seen.List));
+    }
+    if (ChainFault == TChainFault::Cycle)
+        trace.push_back(indent + Title(FaultId) + " is its own constituent: nothing is expanded");
+    else if (ChainFault == TChainFault::NeededFull)
+        trace.push_back(indent + "Needed would hold more than " + std::to_string(MaxNeeded)
+            + " entries: the expansion stops");
+}
+
+void TraceHypothesis(const std::vector<std::int32_t>& chosen, const std::vector<std::int32_t>& goals,
+    const std::vector<std::int32_t>& leftNeeded, const std::vector<std::int32_t>& leftChosen,
+    std::vector<std::string>& trace)
+{
+    trace.push_back("Hypothesis check of the goal " + Titles(goals) + " against the chosen components "
+        + Spaced(chosen) + ":");
+    const bool reduced = std::any_of(StepsSeen.begin(), StepsSeen.end(),
+        [](const TStepSeen& seen) { return seen.Step == TStep::Reduced; });
+    if (reduced) {
+        trace.push_back("  the chosen derived facts replaced by their constituents:");
+        for (const TStepSeen& seen : StepsSeen)
+            if (seen.Step == TStep::Reduced)
+                trace.push_back("    " + Title(Rules[seen.A].Id) + ": " + Spaced(seen.List));
+    }
+    if (ChainFault == TChainFault::SelectedFull) {
+        trace.push_back("  replacing " + Title(FaultId) + " takes too many entries: the check stops");
+        return;
+    }
+    if (ChainFault == TChainFault::Cycle) {
+        trace.push_back("  " + Title(FaultId) + " is its own constituent: the check stops");
+        return;
+    }
+    trace.push_back("  backward chaining of the goal:");
+    TraceBackward("    ", trace);
+    if (ChainFault != TChainFault::None)
+        return;
+    std::vector<std::int32_t> cancelled;
+    for (const TStepSeen& seen : StepsSeen)
+        if (seen.Step == TStep::Cancelled)
+            cancelled.push_back(seen.A);
+    trace.push_back(cancelled.empty() ? "  nothing cancels" : "  cancelled in pairs: " + Titles(cancelled));
+    trace.push_back("  left in Needed, missing: " + Spaced(leftNeeded));
+    trace.push_back("  left of the chosen, superfluous: " + Spaced(leftChosen));
+}
+
+} // namespace
+
+std::optional<std::int32_t> ComponentByName(const std::string& utf8Name, std::string& error)
+{
+    const std::vector<std::int32_t> ids = IdsNamed(utf8Name);
+    if (ids.size() == 1)
+        return ids.front();
+    error = ids.empty() ? "no fact is named «" + utf8Name + "»"
+                        : "«" + utf8Name + "» names facts of different Ids (" + JoinIds(ids)
+            + "): choose by Id with --component-ids";
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> GoalByName(const std::string& utf8Name, std::string& error)
+{
+    const std::vector<std::int32_t> named = IdsNamed(utf8Name);
+    std::vector<std::int32_t> ids;
+    for (const std::int32_t id : named)
+        if (IsGoalId(id))
+            ids.push_back(id);
+    if (ids.size() == 1)
+        return ids.front();
+    if (!ids.empty())
+        error = "«" + utf8Name + "» names derived facts of different Ids (" + JoinIds(ids)
+            + "): choose by Id with --goal-id";
+    else if (!named.empty())
+        error = "«" + utf8Name + "» is a component: the window offers only derived facts as the goal";
+    else
+        error = "no fact is named «" + utf8Name + "»";
+    return std::nullopt;
+}
+
+bool IsComponentId(std::int32_t id)
+{
+    for (int k = 1; k <= FactCount; ++k)
+        if (Facts[k].Id == id)
+            return true;
+    return false;
+}
+
+bool IsGoalId(std::int32_t id)
+{
+    return inference::FirstRuleOf(id) != 0;
+}
+
+TConsultation Consult(const std::vector<TChoice>& choices)
+{
+    TConsultation consultation;
+    // The choosing, as the arrow buttons of the window do it.
+    for (const TChoice& choice : choices) {
+        if (!choice.Goal) {
+            if (SelCount == MaxSelected) {
+                consultation.Messages.push_back(inference::MsgTooManyChosen);
+                continue;
+            }
+            ++SelCount;
+            Selected[SelCount] = choice.Id;
+            Known[SelCount] = choice.Id;
+            KnownCount = SelCount;
+        } else {
+            if (GoalCount >= 1) {
+                consultation.Messages.push_back(inference::MsgOneGoalOnly);
+                continue;
+            }
+            for (int k = 1; k <= FactCount && GoalCount < MaxGoals; ++k)
+                if (Facts[k].Id == choice.Id)
+                    Goals[++GoalCount] = choice.Id;
+        }
+    }
+    consultation.Kind = SelCount != 0 ? (GoalCount != 0 ? 'C' : 'A') : (GoalCount != 0 ? 'B' : 'D');
+    const std::vector<std::int32_t> chosen = Ids(Selected, SelCount);
+    const std::vector<std::int32_t> goals = Ids(Goals, GoalCount);
+
+    // The Result command.
+    StepsSeen.clear();
+    inference::StepObserver = SeeStep;
+    const inference::TResultOutcome outcome = inference::EvaluateResult();
+    inference::StepObserver = nullptr;
+    const std::vector<std::int32_t> leftNeeded = Ids(Needed, NeedCount);
+    const std::vector<std::int32_t> leftChosen = Ids(Selected, SelCount);
+    inference::EndConsultation();
+
+    consultation.Lbneobh = Utf8Names(outcome.Network);
+    consultation.Lbout = Utf8Names(outcome.Missing);
+    consultation.Lblish = Utf8Names(outcome.Surplus);
+    if (!outcome.Caption.empty())
+        consultation.Label7 = outcome.Caption;
+    if (!outcome.Message.empty())
+        consultation.Messages.push_back(outcome.Message);
+    if (outcome.Confirms())
+        consultation.Messages.push_back(inference::MsgConfirmed);
+
+    std::vector<std::string>& trace = consultation.Trace;
+    switch (consultation.Kind) {
+    case 'A':
+        TraceForward(chosen, trace);
+        break;
+    case 'B':
+        trace.push_back("Backward chaining of the goal " + Titles(goals) + ":");
+        TraceBackward("  ", trace);
+        break;
+    case 'C':
+        TraceHypothesis(chosen, goals, leftNeeded, leftChosen, trace);
+        break;
+    default:
+        trace.push_back("Nothing was chosen: no chaining runs.");
+        break;
+    }
+    StepsSeen.clear();
+    return consultation;
+}
+
+} // namespace kbtool
