@@ -1,22 +1,50 @@
 #include "chaining.h"
 
+#include <array>
+
 namespace {
 
-bool IsKnown(std::int32_t id)
-{
-    for (int i = 1; i <= KnownCount; ++i)
-        if (Known[i] == id)
-            return true;
-    return false;
-}
+// The ids of Known[1..KnownCount] during one forward chaining, as an open-addressing
+// set beside the table: a membership test costs a probe or two instead of a scan of
+// up to 70 entries, and answers exactly as the scan would.
+class TKnownSet {
+public:
+    TKnownSet()
+    {
+        for (int i = 1; i <= KnownCount; ++i)
+            Add(Known[i]);
+    }
 
-bool AllPartsKnown(const TRule& rule)
-{
-    for (int m = 1; m <= rule.Count; ++m)
-        if (!IsKnown(rule.Parts[m]))
-            return false;
-    return true;
-}
+    void Add(std::int32_t id)
+    {
+        std::size_t slot = SlotOf(id);
+        while (Used[slot] && Ids[slot] != id)
+            slot = (slot + 1) % Slots;
+        Used[slot] = true;
+        Ids[slot] = id;
+    }
+
+    bool Contains(std::int32_t id) const
+    {
+        for (std::size_t slot = SlotOf(id); Used[slot]; slot = (slot + 1) % Slots)
+            if (Ids[slot] == id)
+                return true;
+        return false;
+    }
+
+private:
+    // A power of two well above MaxKnown, so that probe runs stay short.
+    static constexpr std::size_t Slots = 256;
+    static_assert(Slots >= 2 * MaxKnown);
+
+    static std::size_t SlotOf(std::int32_t id)
+    {
+        return (static_cast<std::uint32_t>(id) * 2654435761u) >> 24;
+    }
+
+    std::array<std::int32_t, Slots> Ids{};
+    std::array<bool, Slots> Used{};
+};
 
 // The position of the first entry of Needed that some rule defines, or 0.
 int FirstDerivedNeeded()
@@ -48,18 +76,35 @@ void ForwardChain()
 {
     ChainFault = TChainFault::None;
     Found = 0;
+    // Known only grows during the call, so what a pass has learnt of a rule holds for
+    // every later pass: once its Id is known it is skipped for good, and constituents
+    // found known are not looked up again.
+    TKnownSet known;
+    std::array<bool, MaxRules + 1> settled{};
+    std::array<int, MaxRules + 1> partsKnown{};
     bool fired = true;
     int pass = 0;
     while (Found == 0 && fired) {
         fired = false;
         inference::TellStep(inference::TStep::Pass, ++pass);
         for (int k = 1; k <= RuleCount && Found == 0; ++k) {
+            if (settled[k])
+                continue;
             const TRule& rule = Rules[k];
-            if (IsKnown(rule.Id) || !AllPartsKnown(rule))
+            if (known.Contains(rule.Id)) {
+                settled[k] = true;
+                continue;
+            }
+            int& m = partsKnown[k];
+            while (m < rule.Count && known.Contains(rule.Parts[m + 1]))
+                ++m;
+            if (m < rule.Count)
                 continue;
             // Each rule Id enters Known once, so the starts and the rules always fit.
             ++KnownCount;
             Known[KnownCount] = rule.Id;
+            known.Add(rule.Id);
+            settled[k] = true;
             fired = true;
             if (rule.IsGoal == 1) {
                 Found = 1;

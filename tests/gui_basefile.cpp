@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <map>
 #include <sys/resource.h>
 
 using platform::TBoxRequest;
@@ -222,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Loads, LoadReadsNothingTest,
 TEST_F(BaseFileTest, TruncatedFileLoadsCompleteRecordsThenReports)
 {
     WriteOtherBase(Dir / "cut.dat", 3, 40);
+    const std::string onDisk = ReadBytes(Dir / "cut.dat");
     Seam.BoxAnswers = {TModalResult::Yes};
     Seam.FileAnswers = {Q(Dir / "cut.dat")};
     QStringList shownWithError;
@@ -236,11 +238,13 @@ TEST_F(BaseFileTest, TruncatedFileLoadsCompleteRecordsThenReports)
     EXPECT_EQ(FactCount, 3);
     EXPECT_EQ(RuleCount, 1);
     ExpectSelectionEmptied();
+    EXPECT_EQ(ReadBytes(Dir / "cut.dat"), onDisk);
 }
 
 TEST_F(BaseFileTest, UnreadableFileIsReportedAndPreviousBaseShown)
 {
     WriteOtherBase(Dir / "locked.dat");
+    const std::string onDisk = ReadBytes(Dir / "locked.dat");
     std::filesystem::permissions(Dir / "locked.dat", std::filesystem::perms::none);
     Seam.BoxAnswers = {TModalResult::Yes};
     Seam.FileAnswers = {Q(Dir / "locked.dat")};
@@ -261,6 +265,44 @@ TEST_F(BaseFileTest, UnreadableFileIsReportedAndPreviousBaseShown)
         },
         true);
     EXPECT_CHILD_PASSED(status);
+    EXPECT_EQ(ReadBytes(Dir / "locked.dat"), onDisk);
+}
+
+// Answers through the test's seam, and takes the chosen file away as soon as the open
+// dialog has closed, as another program might before the load begins.
+class TVanishingSeam final : public platform::TModalSeam {
+public:
+    explicit TVanishingSeam(TScriptedSeam& answers)
+        : Answers(answers)
+    {
+    }
+    TModalResult ShowBox(const TBoxRequest& request) override { return Answers.ShowBox(request); }
+    std::optional<QString> RunFileDialog(const platform::TFileDialogRequest& request) override
+    {
+        std::optional<QString> chosen = Answers.RunFileDialog(request);
+        if (chosen)
+            std::filesystem::remove(chosen->toStdString());
+        return chosen;
+    }
+    void ShowModal(QDialog& form) override { Answers.ShowModal(form); }
+
+private:
+    TScriptedSeam& Answers;
+};
+
+TEST_F(BaseFileTest, FileThatVanishedAfterTheDialogIsNotFound)
+{
+    WriteOtherBase(Dir / "other.dat");
+    TVanishingSeam vanishing(Seam);
+    platform::SetModalSeam(&vanishing);
+    Seam.BoxAnswers = {TModalResult::Yes};
+    Seam.FileAnswers = {Q(Dir / "other.dat")};
+    ChooseLoad();
+
+    EXPECT_EQ(Seam.Boxes, (std::vector<TBoxRequest>{LoadQuestion, NotFound}));
+    ExpectPreviousBase();
+    ExpectSelectionEmptied();
+    EXPECT_TRUE(Dir.Entries().empty());
 }
 
 TEST_F(BaseFileTest, SaveCancelledWritesNothing)
@@ -364,6 +406,77 @@ TEST_F(BaseFileTest, SaveIntoReadOnlyFolderIsReported)
     EXPECT_CHILD_PASSED(status);
     EXPECT_TRUE(std::filesystem::is_empty(Dir / "ro"));
 }
+
+// Every file and folder under dir with what each file holds, to compare before and after.
+std::map<std::string, std::string> Tree(const TTempDir& dir)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path)) {
+        const std::string name = std::filesystem::relative(entry.path(), dir.Path).string();
+        tree[name] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path().string());
+    }
+    return tree;
+}
+
+// A save that fails before anything is replaced: the error box, and afterwards every
+// file that was there byte for byte as it was, with nothing left beside it.
+struct TSaveFaultCase {
+    const char* Name;
+    std::function<void(const TTempDir&)> LayOut;
+    const char* Chosen;
+    std::vector<TBoxRequest> Boxes;
+    bool Unprivileged; // permission bits must stop the save
+};
+
+class SaveFaultTest : public BaseFileTest, public testing::WithParamInterface<TSaveFaultCase> {
+};
+
+TEST_P(SaveFaultTest, IsReportedAndLeavesTheFilesAsTheyWere)
+{
+    const TSaveFaultCase& c = GetParam();
+    c.LayOut(Dir);
+    const std::map<std::string, std::string> before = Tree(Dir);
+    Seam.BoxAnswers = {TModalResult::Yes};
+    Seam.FileAnswers = {Q(Dir / c.Chosen)};
+    const int status = RunInChild(
+        [&] {
+            if (c.Unprivileged && ::access((Dir / "ro").c_str(), W_OK) == 0)
+                return PermissionsIgnored;
+            ChooseSave();
+            if (Seam.Boxes != c.Boxes) {
+                std::fprintf(stderr, "boxes %zu, last \"%s\"\n", Seam.Boxes.size(),
+                    Seam.Boxes.empty() ? "" : Seam.Boxes.back().Text.toStdString().c_str());
+                return 1;
+            }
+            return 0;
+        },
+        c.Unprivileged);
+    EXPECT_CHILD_PASSED(status);
+    EXPECT_EQ(Tree(Dir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest,
+    testing::Values(
+        TSaveFaultCase{"ReadOnlyFolderHoldingTheOldBase",
+            [](const TTempDir& dir) {
+                std::filesystem::create_directory(dir / "ro");
+                WriteBytes(dir / "ro/base.dat", "the old base");
+                // The file itself may be written; only the folder may not.
+                std::filesystem::permissions(dir / "ro/base.dat", std::filesystem::perms::all);
+                std::filesystem::permissions(dir / "ro",
+                    std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec
+                        | std::filesystem::perms::group_read | std::filesystem::perms::group_exec
+                        | std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+            },
+            "ro/base", {ReplaceQuestion(QStringLiteral("base.dat")), ErrorBox(QStringLiteral("File access denied."))},
+            true},
+        TSaveFaultCase{"FolderInPlaceOfTheFile",
+            [](const TTempDir& dir) {
+                std::filesystem::create_directory(dir / "base.dat");
+                WriteBytes(dir / "base.dat/inner.dat", "kept");
+            },
+            "base", {ErrorBox(QStringLiteral("File access denied."))}, false}),
+    [](const testing::TestParamInfo<TSaveFaultCase>& info) { return info.param.Name; });
 
 TEST_F(BaseFileTest, SaveThatFailsPartWayIsReportedAndOldFileKept)
 {

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Builds the program and its benchmarks and runs them all: chaining, Result evaluation
+# and the base file with Google Benchmark, then the start-up beside the reference
+# windows. The file benchmarks use QUORVEL_BENCH_DIR, or the temporary directory.
+#   bench/run.sh [BUILD_DIR]        (default: build)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+
+echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; $(uname -sr)"
+cmake -S "$root" -B "$build" >/dev/null
+cmake --build "$build" -j2 --target quorvel_bench startup_quorvel startup_empty startup_text startup_driver
+cmake --build "$build" --target bench
