@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(cmake make g++ qt6-base-dev fonts-dejavu-core)
 test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev xvfb xauth x11-utils
-    libbenchmark-dev clang libclang-rt-14-dev)
+    libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils)
 
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;

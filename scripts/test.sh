@@ -20,3 +20,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 (cd build-asan && ctest --output-on-failure --timeout 600 -LE xcb)
 (cd build-asan && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 600 -L xcb)
+
+# The fuzzers, each for a bounded time; a crash or a broken promise fails the run.
+fuzz/run.sh 25
