@@ -3,7 +3,8 @@
 // OnClick follows a selection made by the user with the mouse or the keyboard; a click
 // on the empty part of the list changes nothing; OnDblClick comes also from the empty
 // part; OnExit comes only when the keyboard focus moves to another control of the same
-// window, not when a modal box opens or the window is deactivated.
+// window, not when a modal box opens or the window is deactivated. Only the left button
+// selects, and a selected row cannot be unselected by the user (Ctrl+click, Ctrl+Space).
 
 #include <QListWidget>
 
@@ -35,6 +36,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
 
 private:
     int RowHeight = 0;
