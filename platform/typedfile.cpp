@@ -119,13 +119,26 @@ void TRecordFile::Discard()
 void TRecordFile::Reset(const std::string& path)
 {
     Discard();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         ThrowErrno();
+    // Only a regular file holds records: a directory, pipe, socket or device does not.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
-        throw EInOutError::FromErrno(EISDIR);
+        throw EInOutError::FromErrno(error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EInOutError::FromErrno(EACCES);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw EInOutError::FromErrno(error);
     }
     Fd = fd;
     Position = 0;
