@@ -256,6 +256,22 @@ const TNotAFileCase NotAFileCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, NotAFileTest, testing::ValuesIn(NotAFileCases),
     [](const testing::TestParamInfo<TNotAFileCase>& info) { return std::string(info.param.Name); });
 
+TEST_F(RecordFileTest, RewriteTakesTheLongestNameTheDirectoryAllows)
+{
+    const long longest = ::pathconf(Dir.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 8);
+    const std::string name = std::string(static_cast<std::size_t>(longest) - 4, 'n') + ".dat";
+    const std::string target = (Dir / name).string();
+    {
+        TRecordFile file(RecordSize);
+        file.Rewrite(target);
+        file.Write(Record.data());
+        file.Close();
+    }
+    EXPECT_EQ(ReadBytes(target), std::string(Record.data(), RecordSize));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
 TEST_F(RecordFileTest, EofFollowsTheReadPosition)
 {
     WriteBytes(Path("two.dat"), std::string(2 * RecordSize, 'b'));
