@@ -825,6 +825,53 @@ TEST_F(TEditorTest, An11thConstituentIsRefused)
     EXPECT_EQ(Rules[1].Count, TRule::MaxParts);
 }
 
+// A rule that the tables cannot take, met by AddComplexFact itself; "Добавить" tests
+// both limits before it, so the operation is called directly.
+struct TRefusedRuleCase {
+    const char* Shows;
+    int Rules;     // filled beforehand
+    int PickCount; // picks of Hub
+    QString Message;
+};
+
+void PrintTo(const TRefusedRuleCase& c, std::ostream* os)
+{
+    *os << c.Shows;
+}
+
+class TRefusedRuleTest : public TEditorTest, public testing::WithParamInterface<TRefusedRuleCase> {};
+
+TEST_P(TRefusedRuleTest, AddComplexFactLeavesListsAndTablesAsTheyWere)
+{
+    const TRefusedRuleCase& c = GetParam();
+    AddFact(1, "Hub");
+    for (int r = 1; r <= c.Rules; ++r) {
+        AddFact(r + 1, ("n" + std::to_string(r)).c_str());
+        AddRule(r + 1, {1});
+    }
+    ShowBase();
+    Open();
+    for (int m = 1; m <= c.PickCount; ++m)
+        Picks[m] = 1;
+    PickCount = c.PickCount;
+    Type("Extra");
+
+    Form1->AddComplexFact();
+
+    EXPECT_EQ(Seam.Boxes, std::vector<TBoxRequest>{Plain(c.Message)});
+    EXPECT_EQ(FactCount, c.Rules + 1);
+    EXPECT_EQ(RuleCount, c.Rules);
+    EXPECT_EQ(Form1->ListBox1->Items(), FactNames());
+    ExpectMainListsMatchTables();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, TRefusedRuleTest,
+    testing::Values(TRefusedRuleCase{"RulesFull", MaxRules, 1,
+                        QStringLiteral("В базе не может быть больше 40 порождаемых фактов!")},
+        TRefusedRuleCase{"MorePicksThanARuleHolds", 0, TRule::MaxParts + 1,
+            QStringLiteral("Нельзя выбрать больше 10 составляющих фактов!")}),
+    [](const testing::TestParamInfo<TRefusedRuleCase>& info) { return std::string(info.param.Shows); });
+
 // ---- the name field ----
 
 TEST_F(TEditorTest, TheNameFieldTakesOnlyWhatWindows1251Holds)
