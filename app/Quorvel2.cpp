@@ -323,8 +323,8 @@ void TFmMain::SpeedButton3Click(QObject* /*Sender*/)
         }
         --SelCount;
         KnownCount = SelCount;
-        facts->Clear();
-        AppendNameRows(facts, inference::LookUpNames(Selected, SelCount));
+        // The row goes with its entry, so that each row still stands for one entry.
+        facts->Delete(row);
     }
     SpeedButton3->SetEnabled(false);
     if (facts->Count() == 0 && seti->Count() == 0)
@@ -361,8 +361,7 @@ void TFmMain::SpeedButton5Click(QObject* /*Sender*/)
         for (int k = row + 2; k <= GoalCount; ++k)
             Goals[k - 1] = Goals[k];
         --GoalCount;
-        seti->Clear();
-        AppendNameRows(seti, inference::LookUpNames(Goals, GoalCount));
+        seti->Delete(row);
     }
     SpeedButton5->SetEnabled(false);
     if (seti->Count() == 0 && facts->Count() == 0)

@@ -48,6 +48,15 @@ void TListBox::Add(const QString& text)
     addItem(text);
 }
 
+void TListBox::Delete(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    // Qt selects the next row when the selected one goes.
+    delete takeItem(row);
+    SetItemIndex(-1);
+}
+
 void TListBox::Clear()
 {
     clear();

@@ -16,6 +16,8 @@ public:
     explicit TListBox(QWidget* parent = nullptr);
 
     void Add(const QString& text);
+    // Removes one row; afterwards no row is selected, as after the list is filled anew.
+    void Delete(int row);
     void Clear();
     int Count() const;
     // The selected row counted from 0, or -1 when no row is selected.

@@ -4,6 +4,7 @@
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"
+#include "editor/laba2.h"
 #include "kb/cp1251.h"
 #include "kb/variables.h"
 
@@ -222,6 +223,70 @@ TEST_F(ConsultTest, RemovingTheSecondOfThreeKeepsTheOthersInOrder)
     EXPECT_EQ(SelCount, 2);
     EXPECT_EQ(KnownCount, 2);
     EXPECT_FALSE(W()->SpeedButton3->Enabled());
+    EXPECT_TRUE(W()->SpeedButton1->Enabled());
+}
+
+TEST_F(ConsultTest, RemovingAComponentTakesOnlyItsRowWhenTwoFactsShareAnId)
+{
+    // A loaded base may give two facts one Id.
+    AddFact(9, "Кабель А");
+    AddFact(9, "Кабель Б");
+    FillLists();
+    ChooseComponent(Adapter);
+    DoubleClickRow(W()->ListBox3, FactRow(9) - 1);
+    ChooseComponent(9);
+    ASSERT_EQ(W()->facts->Items(), (QStringList{"Адаптер", "Кабель А", "Кабель Б"}));
+
+    ClickRow(W()->facts, 0);
+    Press(W()->SpeedButton3);
+
+    EXPECT_EQ(W()->facts->Items(), (QStringList{"Кабель А", "Кабель Б"}));
+    EXPECT_EQ(W()->facts->ItemIndex(), -1);
+    EXPECT_EQ(Ids(Selected, SelCount), (std::vector<int>{9, 9}));
+    EXPECT_EQ(KnownIds(), (std::vector<int>{9, 9}));
+    EXPECT_FALSE(W()->SpeedButton3->Enabled());
+}
+
+TEST_F(ConsultTest, RemovingOneOfTwoGoalsOfASharedIdTakesOnlyItsRow)
+{
+    AddFact(106, "Сеть X");
+    AddFact(106, "Сеть Y");
+    AddRule(106, {Adapter});
+    FillLists();
+    ChooseGoal(106);
+    ASSERT_EQ(W()->seti->Items(), (QStringList{"Сеть X", "Сеть Y"}));
+
+    ClickRow(W()->seti, 0);
+    Press(W()->SpeedButton5);
+
+    EXPECT_EQ(W()->seti->Items(), QStringList{"Сеть Y"});
+    EXPECT_EQ(W()->seti->ItemIndex(), -1);
+    EXPECT_EQ(GoalIds(), std::vector<int>{106});
+    EXPECT_TRUE(W()->SpeedButton1->Enabled());
+}
+
+TEST_F(ConsultTest, RemovingAComponentKeepsTheRowOfAFactDeletedInTheEditor)
+{
+    AddFact(7, "Повторитель"); // no rule uses it
+    FillLists();
+    ChooseComponent(7);
+    ChooseComponent(Adapter);
+    W()->N8->trigger();
+    ASSERT_TRUE(Form1->isVisible());
+    ClickRow(Form1->ListBox1, FactRow(7));
+    Seam.BoxAnswers = {platform::TModalResult::Yes};
+    Press(Form1->SpeedButton5);
+    Press(Form1->SpeedButton1);
+    QApplication::setActiveWindow(W());
+    ASSERT_EQ(FactRow(7), -1);
+    ASSERT_EQ(W()->facts->Items(), (QStringList{"Повторитель", "Адаптер"}));
+
+    ClickRow(W()->facts, 1);
+    Press(W()->SpeedButton3);
+
+    EXPECT_EQ(W()->facts->Items(), QStringList{"Повторитель"});
+    EXPECT_EQ(Ids(Selected, SelCount), std::vector<int>{7});
+    EXPECT_EQ(KnownIds(), std::vector<int>{7});
     EXPECT_TRUE(W()->SpeedButton1->Enabled());
 }
 
