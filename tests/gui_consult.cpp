@@ -54,12 +54,16 @@ QString NameOf(int factIndex)
     return QString::fromStdString(kb::Cp1251ToUtf8(Facts[factIndex].Name.View()));
 }
 
-// What the lists showed when a box came up.
+// What the window showed when a box came up.
 struct TShownAtBox {
     QString Text;
     QStringList Facts;
     QStringList Seti;
     bool ResultEnabled;
+    QStringList Out;
+    QStringList Lish;
+    QStringList Neobh;
+    QString Caption;
 };
 
 class ConsultTest : public TWindowTest {
@@ -94,7 +98,8 @@ protected:
         AddRule(Backbone, {Bulk, Bulk, Bulk, Terminator});
         FillLists();
         Seam.OnBox = [this](const TBoxRequest& box) {
-            Shown.push_back({box.Text, W()->facts->Items(), W()->seti->Items(), W()->SpeedButton1->Enabled()});
+            Shown.push_back({box.Text, W()->facts->Items(), W()->seti->Items(), W()->SpeedButton1->Enabled(),
+                W()->lbout->Items(), W()->lblish->Items(), W()->lbneobh->Items(), W()->Label7->text()});
         };
     }
 
@@ -475,6 +480,12 @@ TEST_P(ResultCommandTest, ShowsTheAnswerAndEndsTheConsultation)
         EXPECT_EQ(shown.Facts, confirmation ? QStringList() : chosen) << shown.Text.toStdString();
         EXPECT_EQ(shown.Seti, confirmation ? QStringList() : goal) << shown.Text.toStdString();
         EXPECT_EQ(shown.ResultEnabled, !confirmation) << shown.Text.toStdString();
+        // A box comes only with no answer listed, the earlier one gone, and the caption
+        // as it stays.
+        EXPECT_EQ(shown.Out, QStringList()) << shown.Text.toStdString();
+        EXPECT_EQ(shown.Lish, QStringList()) << shown.Text.toStdString();
+        EXPECT_EQ(shown.Neobh, QStringList()) << shown.Text.toStdString();
+        EXPECT_EQ(shown.Caption, c.Caption) << shown.Text.toStdString();
     }
     EXPECT_EQ(W()->lbneobh->Items(), c.Neobh);
     EXPECT_EQ(W()->lbout->Items(), c.Out);
