@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using platform::TBoxRequest;
 using platform::TMsgButtons;
@@ -220,6 +221,12 @@ INSTANTIATE_TEST_SUITE_P(Loads, LoadReadsNothingTest,
                 return std::optional(Q(dir / "folder.dat"));
             },
             NotFound},
+        TNoLoadCase{"NamedPipe",
+            [](const TTempDir& dir) {
+                ::mkfifo((dir / "pipe.dat").c_str(), 0644);
+                return std::optional(Q(dir / "pipe.dat"));
+            },
+            ErrorBox(QStringLiteral("File access denied."))},
         TNoLoadCase{"TooManyFacts",
             [](const TTempDir& dir) {
                 WriteOtherBase(dir / "big.dat", 51);
