@@ -323,8 +323,8 @@ void TFmMain::SpeedButton3Click(QObject* /*Sender*/)
         }
         --SelCount;
         KnownCount = SelCount;
-        facts->Clear();
-        AppendNameRows(facts, inference::LookUpNames(Selected, SelCount));
+        // The row goes with its entry, so that each row still stands for one entry.
+        facts->Delete(row);
     }
     SpeedButton3->SetEnabled(false);
     if (facts->Count() == 0 && seti->Count() == 0)
@@ -361,8 +361,7 @@ void TFmMain::SpeedButton5Click(QObject* /*Sender*/)
         for (int k = row + 2; k <= GoalCount; ++k)
             Goals[k - 1] = Goals[k];
         --GoalCount;
-        seti->Clear();
-        AppendNameRows(seti, inference::LookUpNames(Goals, GoalCount));
+        seti->Delete(row);
     }
     SpeedButton5->SetEnabled(false);
     if (seti->Count() == 0 && facts->Count() == 0)
@@ -451,51 +450,66 @@ std::string LocalPath(const QString& fileName)
     return QFile::encodeName(fileName).toStdString();
 }
 
-// ListBox3 and ListBox5 anew from Facts and Rules, one row per entry so that rows keep
-// standing for table entries.
-void ShowBaseLists()
+// The rows that ListBox3 and ListBox5 showed before a load emptied them.
+struct TShownBase {
+    QStringList Facts;
+    QStringList Networks;
+};
+
+void AddRows(platform::TListBox* list, const QStringList& rows)
 {
-    FmMain->ListBox3->Clear();
-    FmMain->ListBox5->Clear();
-    for (int i = 1; i <= FactCount; ++i)
-        FmMain->ListBox3->Add(ShownName(Facts[i].Name));
-    // Rules lie in the order of their facts, so each rule's fact is sought after the
-    // previous rule's (which keeps two facts of one Id apart), then from the start.
-    int after = 0;
-    for (int r = 1; r <= RuleCount; ++r) {
-        int found = 0;
-        for (int i = after + 1; i <= FactCount && !found; ++i)
-            if (Facts[i].Id == Rules[r].Id)
-                found = i;
-        for (int i = 1; i <= after && !found; ++i)
-            if (Facts[i].Id == Rules[r].Id)
-                found = i;
-        FmMain->ListBox5->Add(found ? ShownName(Facts[found].Name) : QString());
-        if (found)
-            after = found;
-    }
+    for (const QString& row : rows)
+        list->Add(row);
 }
 
-} // namespace
-
-// Runs the open dialog and reads the chosen file into the store.
-void LoadBase()
+// After a load: ListBox3 and ListBox5 as the loader filled the tables, one row per
+// record, each rule under the name of its own record; or, when it read nothing, the
+// rows of the previous base that the tables still hold.
+void ShowLoadedBase(const kb::TLoadReport& report, const TShownBase& before)
 {
-    FmMain->OpenDialog1.Filter = QStringLiteral("База знаний|*.dat");
-    if (!FmMain->OpenDialog1.Execute())
+    if (!report.Replaced) {
+        AddRows(FmMain->ListBox3, before.Facts);
+        AddRows(FmMain->ListBox5, before.Networks);
         return;
+    }
+    for (int i = 1; i <= FactCount; ++i)
+        FmMain->ListBox3->Add(ShownName(Facts[i].Name));
+    for (int r = 1; r <= RuleCount; ++r)
+        FmMain->ListBox5->Add(ShownName(Facts[report.RuleFact[r]].Name));
+}
+
+// Runs the open dialog and reads the chosen file into the store and the lists.
+void LoadBase(const TShownBase& before)
+{
+    kb::TLoadReport report;
+    FmMain->OpenDialog1.Filter = QStringLiteral("База знаний|*.dat");
+    if (!FmMain->OpenDialog1.Execute()) {
+        ShowLoadedBase(report, before);
+        return;
+    }
     const std::string path = LocalPath(FmMain->OpenDialog1.FileName);
     if (!platform::FileExists(path)) {
+        ShowLoadedBase(report, before);
         platform::MessageBox(QStringLiteral("Файл с таким именем не найден!"), QStringLiteral("Error"),
             platform::TMsgIcon::Exclamation, platform::TMsgButtons::Ok);
         return;
     }
+    // The lists are filled before any error is shown, so that the box stands over
+    // what the tables now hold.
     try {
-        kb::LoadBaseFile(path);
+        kb::LoadBaseFile(path, &report);
     } catch (const kb::EBaseTooLarge& refusal) {
+        ShowLoadedBase(report, before);
         platform::ShowMessage(QString::fromUtf8(refusal.what()));
+        return;
+    } catch (...) {
+        ShowLoadedBase(report, before);
+        throw;
     }
+    ShowLoadedBase(report, before);
 }
+
+} // namespace
 
 void TFmMain::N2Click(QObject* /*Sender*/)
 {
@@ -503,6 +517,7 @@ void TFmMain::N2Click(QObject* /*Sender*/)
             QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
         != platform::TModalResult::Yes)
         return;
+    const TShownBase before{ListBox3->Items(), ListBox5->Items()};
     ListBox3->Clear();
     facts->Clear();
     ListBox5->Clear();
@@ -512,15 +527,7 @@ void TFmMain::N2Click(QObject* /*Sender*/)
     GoalCount = 0;
     PickCount = 0;
     SpeedButton1->SetEnabled(false);
-    // Whatever the load did, the lists show the tables: the new base, what was read of
-    // it before a failure, or the previous base when nothing was read.
-    try {
-        LoadBase();
-    } catch (...) {
-        ShowBaseLists();
-        throw;
-    }
-    ShowBaseLists();
+    LoadBase(before);
 }
 
 void TFmMain::N3Click(QObject* /*Sender*/)

@@ -354,16 +354,21 @@ bool TypedName(const QLineEdit& edit, std::string& bytes)
 
 } // namespace
 
-void TForm1::AddSimpleFact()
+int TForm1::AppendTypedFact()
 {
     std::string name;
     if (!TypedName(*Edit1, name))
-        return;
+        return 0;
     if (kb::NameExists(name)) {
         platform::ShowMessage(MsgExists);
-        return;
+        return 0;
     }
-    const int index = kb::AppendFact(name);
+    return kb::AppendFact(name);
+}
+
+void TForm1::AddSimpleFact()
+{
+    const int index = AppendTypedFact();
     if (index == 0)
         return;
     const QString stored = NameText(Facts[index].Name);
@@ -373,21 +378,20 @@ void TForm1::AddSimpleFact()
 
 void TForm1::AddComplexFact()
 {
-    std::string name;
-    if (!TypedName(*Edit1, name))
-        return;
-    if (kb::NameExists(name)) {
-        platform::ShowMessage(MsgExists);
-        return;
-    }
-    const int index = kb::AppendFact(name);
+    const int index = AppendTypedFact();
     if (index == 0)
         return;
+    // The rule before any list, so that a refused rule leaves lists and tables alike:
+    // the new fact, the last entry of Facts, is taken back.
+    if (!kb::AppendRuleFromPicks(Facts[index].Id)) {
+        --FactCount;
+        platform::ShowMessage(RuleCount >= MaxRules ? MsgRulesFull : MsgPartsFull);
+        return;
+    }
     const QString stored = NameText(Facts[index].Name);
     ListBox1->Add(stored);
     FmMain->ListBox3->Add(stored);
     FmMain->ListBox5->Add(stored);
-    kb::AppendRuleFromPicks(Facts[index].Id);
 }
 
 void TForm1::SpeedButton1Click(QObject* /*Sender*/)

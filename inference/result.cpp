@@ -125,7 +125,7 @@ void ReduceSelected()
     for (int j = 1; j <= SelCount; ++j) {
         steps += ReductionSteps(Selected[j], memo);
         if (steps > MaxReductionSteps) {
-            Fail(TChainFault::SelectedFull, Selected[j]);
+            Fail(TChainFault::TooComplex, Selected[j]);
             return;
         }
     }
@@ -198,6 +198,8 @@ std::string FaultMessage()
         return "Слишком много компонентов в сети " + FactTitle(FaultId) + " (больше " + std::to_string(MaxNeeded) + ")";
     case TChainFault::SelectedFull:
         return "Слишком много компонентов при разборе " + FactTitle(FaultId) + " (больше " + std::to_string(MaxSelected) + ")";
+    case TChainFault::TooComplex:
+        return "Слишком сложный состав " + FactTitle(FaultId) + ": проверка невозможна";
     case TChainFault::None:
         break;
     }

@@ -50,8 +50,9 @@ std::vector<TName> LookUpNames(const kb::TTable<std::int32_t, N>& ids, int count
 }
 
 // Replaces every chosen derived fact in Selected, through all its levels, by the
-// constituents of its first rule. A cycle, an overflow of Selected or a reduction of
-// more than MaxReductionSteps steps stops it with ChainFault and FaultId set.
+// constituents of its first rule. A cycle (Cycle), an overflow of Selected
+// (SelectedFull) or a reduction of more than MaxReductionSteps steps (TooComplex) stops
+// it with ChainFault and FaultId set.
 void ReduceSelected();
 
 // Removes each chosen entry together with one equal entry of Needed, if there is one.

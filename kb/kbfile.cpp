@@ -111,7 +111,7 @@ void SaveBaseFile(const std::string& path)
     file.Close();
 }
 
-void LoadBaseFile(const std::string& path)
+void LoadBaseFile(const std::string& path, TLoadReport* report)
 {
     platform::TRecordFile file(KbRecordSize);
     file.Reset(path);
@@ -150,6 +150,8 @@ void LoadBaseFile(const std::string& path)
 
     RuleCount = 0;
     FactCount = 0;
+    if (report)
+        report->Replaced = true;
     for (int k = 0; k < count; ++k) {
         const TKbRecord& record = staged[std::size_t(k)];
         ++FactCount;
@@ -164,6 +166,8 @@ void LoadBaseFile(const std::string& path)
         rule.Count = record.Count;
         for (int m = 1; m <= record.Count; ++m)
             rule.Parts[m] = record.Parts[m];
+        if (report)
+            report->RuleFact[RuleCount] = FactCount;
     }
     if (fault)
         throw *fault;

@@ -48,12 +48,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads path into Facts and Rules.
+// What a load put into the tables, for a window that lists them: two facts may share
+// an Id, so a rule's Id alone does not say which fact's name it is listed under.
+struct TLoadReport {
+    // False while the tables still hold the previous base (the file could not be
+    // opened, or was refused); true once they hold what was read, a failed read too.
+    bool Replaced = false;
+    // RuleFact[r]: the index in Facts of the record that gave Rules[r].
+    TTable<int, MaxRules> RuleFact;
+};
+
+// Reads path into Facts and Rules, and into report when one is given.
 // - The file cannot be opened: platform::EInOutError, the tables unchanged.
 // - More than MaxFacts records, more than MaxRules derived ones or a Count above
 //   TRule::MaxParts: EBaseTooLarge, the tables unchanged.
 // - A read fails part way (a last record cut short: "Read beyond end of file"): the
 //   records read before it are loaded, then platform::EInOutError is raised.
-void LoadBaseFile(const std::string& path);
+void LoadBaseFile(const std::string& path, TLoadReport* report = nullptr);
 
 } // namespace kb

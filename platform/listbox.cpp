@@ -48,6 +48,15 @@ void TListBox::Add(const QString& text)
     addItem(text);
 }
 
+void TListBox::Delete(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    // Qt selects the next row when the selected one goes.
+    delete takeItem(row);
+    SetItemIndex(-1);
+}
+
 void TListBox::Clear()
 {
     clear();
@@ -96,14 +105,18 @@ void TListBox::SetRowHeight(int pixels)
 
 void TListBox::mousePressEvent(QMouseEvent* event)
 {
+    // The right and middle buttons neither select nor click.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     if (!itemAt(event->position().toPoint())) {
         setFocus(Qt::MouseFocusReason);
         event->accept();
         return;
     }
     QListWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit OnClick();
+    emit OnClick();
 }
 
 void TListBox::mouseMoveEvent(QMouseEvent* event)
@@ -114,12 +127,15 @@ void TListBox::mouseMoveEvent(QMouseEvent* event)
 
 void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     if (itemAt(event->position().toPoint()))
         QListWidget::mouseDoubleClickEvent(event);
     else
         event->accept();
-    if (event->button() == Qt::LeftButton)
-        emit OnDblClick();
+    emit OnDblClick();
 }
 
 void TListBox::keyPressEvent(QKeyEvent* event)
@@ -129,6 +145,17 @@ void TListBox::keyPressEvent(QKeyEvent* event)
     const int after = ItemIndex();
     if (after >= 0 && after != before)
         emit OnClick();
+}
+
+QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    // Qt lets Ctrl unselect the selected row; a row once chosen stays chosen until
+    // another row is.
+    if (index.isValid() && (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
+        return QItemSelectionModel::ClearAndSelect
+            | (flags & (QItemSelectionModel::Rows | QItemSelectionModel::Columns));
+    return flags;
 }
 
 } // namespace platform

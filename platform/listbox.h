@@ -3,7 +3,8 @@
 // OnClick follows a selection made by the user with the mouse or the keyboard; a click
 // on the empty part of the list changes nothing; OnDblClick comes also from the empty
 // part; OnExit comes only when the keyboard focus moves to another control of the same
-// window, not when a modal box opens or the window is deactivated.
+// window, not when a modal box opens or the window is deactivated. Only the left button
+// selects, and a selected row cannot be unselected by the user (Ctrl+click, Ctrl+Space).
 
 #include <QListWidget>
 
@@ -15,6 +16,8 @@ public:
     explicit TListBox(QWidget* parent = nullptr);
 
     void Add(const QString& text);
+    // Removes one row; afterwards no row is selected, as after the list is filled anew.
+    void Delete(int row);
     void Clear();
     int Count() const;
     // The selected row counted from 0, or -1 when no row is selected.
@@ -35,6 +38,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
 
 private:
     int RowHeight = 0;

@@ -96,6 +96,13 @@ std::string ResolveTarget(const std::string& path)
     return path;
 }
 
+// The directory part of path with its final slash, or "" for a name in the current one.
+std::string DirectoryOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 } // namespace
 
 TRecordFile::TRecordFile(std::size_t recordSize)
@@ -122,13 +129,26 @@ void TRecordFile::Discard()
 void TRecordFile::Reset(const std::string& path)
 {
     Discard();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         ThrowErrno();
+    // Only a regular file holds records: a directory, pipe, socket or device does not.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
-        throw EInOutError::FromErrno(EISDIR);
+        throw EInOutError::FromErrno(error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EInOutError::FromErrno(EACCES);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw EInOutError::FromErrno(error);
     }
     Fd = fd;
     Position = 0;
@@ -142,10 +162,12 @@ void TRecordFile::Rewrite(const std::string& path)
     if (::faccessat(AT_FDCWD, FinalPath.c_str(), F_OK, AT_EACCESS) == 0
         && ::faccessat(AT_FDCWD, FinalPath.c_str(), W_OK, AT_EACCESS) != 0)
         ThrowErrno();
+    // The new file's own name is short, so that any valid final name leaves room for it.
     static std::atomic<unsigned> serial{0};
+    const std::string dir = DirectoryOf(FinalPath);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = FinalPath + ".~" + std::to_string(::getpid()) + "."
-            + std::to_string(serial++);
+        const std::string candidate = dir + ".quorvel-" + std::to_string(::getpid()) + "-"
+            + std::to_string(serial++) + ".tmp";
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             Fd = fd;
@@ -244,9 +266,8 @@ void TRecordFile::Close()
     Writing = false;
     TempPath.clear();
     // Make the rename itself durable; a failure here no longer endangers either file.
-    const auto slash = FinalPath.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : FinalPath.substr(0, slash + 1);
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string dir = DirectoryOf(FinalPath);
+    const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

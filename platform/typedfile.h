@@ -44,9 +44,11 @@ public:
     TRecordFile(const TRecordFile&) = delete;
     TRecordFile& operator=(const TRecordFile&) = delete;
 
-    // Opens an existing file for reading.
+    // Opens an existing file for reading. Anything but a regular file (a directory, a
+    // named pipe, a device) is refused with "File access denied".
     void Reset(const std::string& path);
-    // Starts a new file that replaces path when Close succeeds.
+    // Starts a new file, under a short name of its own in the same directory, that
+    // replaces path when Close succeeds.
     void Rewrite(const std::string& path);
     // True when the read position has reached the end of the file.
     bool Eof();

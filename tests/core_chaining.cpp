@@ -24,7 +24,8 @@ std::vector<int> TenEach(std::initializer_list<int> ids)
     return all;
 }
 
-// Left by an earlier call; a call that establishes no network keeps it.
+// Left by an earlier call that found a network; a call that establishes none sets
+// Found to 0 and keeps FoundId.
 constexpr int EarlierFoundId = 77;
 
 struct TForwardCase {
@@ -49,6 +50,7 @@ TEST_P(ForwardChainTest, EstablishesFactsInFiringOrder)
     storefill::Reset();
     storefill::AddRules(c.Rules);
     Fill(Known, KnownCount, c.Known);
+    Found = 1;
     FoundId = EarlierFoundId;
     ChainFault = TChainFault::Cycle;
 
@@ -94,6 +96,7 @@ TEST(ForwardChainCapacity, EveryChosenComponentAndEveryRuleFitKnown)
         Known[++KnownCount] = id;
     for (int k = 1; k <= MaxRules; ++k)
         storefill::AddRule({100 + k, {}, 0});
+    Found = 1;
 
     ForwardChain();
 

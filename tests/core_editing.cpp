@@ -154,13 +154,17 @@ TEST_F(TEditingTest, PicksMustNameFactsOtherThanTheNewOne)
     struct Case {
         const char* Shows;
         std::vector<int> Picks;
-        kb::TNewFactFault Fault;
+        int NewId; // 0: NextFactId(), as CheckNewFact takes it
+        bool Accepted;
     };
     // Facts 1, 2 and 4 exist: fact 3 was deleted, and the next new fact takes Id 5.
     const Case cases[] = {
-        {"picks of existing facts", {1, 4, 1}, kb::TNewFactFault::None},
-        {"a pick of a deleted fact", {1, 3}, kb::TNewFactFault::BadPick},
-        {"a pick of the new fact's own Id", {5}, kb::TNewFactFault::BadPick},
+        {"picks of existing facts", {1, 4, 1}, 0, true},
+        {"a pick of a deleted fact", {1, 3}, 0, false},
+        {"a pick of the next Id, which names no fact either", {5}, 0, false},
+        // NextFactId never gives an Id that a fact has, so only a given Id shows the
+        // own-Id test alone.
+        {"a pick of the new fact's own Id, which a fact has", {1, 4}, 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Shows);
@@ -169,8 +173,10 @@ TEST_F(TEditingTest, PicksMustNameFactsOtherThanTheNewOne)
         Fact(2, "b");
         Fact(4, "d");
         Pick(c.Picks);
-        EXPECT_EQ(kb::CheckNewFact(true), c.Fault);
-        EXPECT_EQ(kb::PicksNameFacts(NextFactId()), c.Fault == kb::TNewFactFault::None);
+        if (c.NewId == 0) {
+            EXPECT_EQ(kb::CheckNewFact(true), c.Accepted ? kb::TNewFactFault::None : kb::TNewFactFault::BadPick);
+        }
+        EXPECT_EQ(kb::PicksNameFacts(c.NewId == 0 ? NextFactId() : c.NewId), c.Accepted);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -379,6 +380,56 @@ TEST_F(KbFileTest, DirectoryIsRefusedAndLeavesTheTables)
     EXPECT_EQ(IoErrorOf([&] { kb::LoadBaseFile(Dir / "folder.dat"); }), "File access denied");
     EXPECT_EQ(Snapshot(), before);
 }
+
+// What the report of a load says: whether the tables were replaced, and for each rule
+// the record it came from.
+struct TReportCase {
+    const char* Name;
+    std::optional<std::string> File; // nullopt: no file there
+    bool Replaced;
+    std::vector<int> RuleFacts; // RuleFact[1..RuleCount]
+};
+
+void PrintTo(const TReportCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class KbReportTest : public KbFileTest, public testing::WithParamInterface<TReportCase> {};
+
+TEST_P(KbReportTest, SaysWhatTheLoadPutIntoTheTables)
+{
+    const TReportCase& c = GetParam();
+    if (c.File)
+        WriteBytes(Dir / "base.dat", *c.File);
+    PutPreviousBase();
+    kb::TLoadReport report;
+    try {
+        kb::LoadBaseFile(Dir / "base.dat", &report);
+    } catch (const std::exception&) {
+    }
+    EXPECT_EQ(report.Replaced, c.Replaced);
+    std::vector<int> ruleFacts;
+    for (int r = 1; r <= RuleCount && c.Replaced; ++r)
+        ruleFacts.push_back(report.RuleFact[r]);
+    EXPECT_EQ(ruleFacts, c.RuleFacts);
+}
+
+std::string Records(std::initializer_list<std::pair<int, int>> idsAndCounts)
+{
+    std::string file;
+    for (const auto& [id, count] : idsAndCounts)
+        file += RecordBytes(id, "f" + std::to_string(id), count, 1);
+    return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KbReportTest,
+    testing::Values(TReportCase{"RulesUnderTheirOwnRecords", Records({{1, 0}, {5, 0}, {5, 2}, {7, 3}}), true, {3, 4}},
+        TReportCase{"EmptyFile", std::string(), true, {}},
+        TReportCase{"CutShortAfterARule", Records({{1, 0}, {2, 2}}) + "xyz", true, {2}},
+        TReportCase{"MissingFile", std::nullopt, false, {}},
+        TReportCase{"RefusedFile", Records({{1, 11}, {2, 2}}), false, {}}),
+    [](const testing::TestParamInfo<TReportCase>& info) { return std::string(info.param.Name); });
 
 // A file that the store cannot hold, given as the records it consists of.
 struct TCapacityCase {

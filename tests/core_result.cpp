@@ -246,11 +246,27 @@ const TReduceCase ReduceCases[] = {
     {"OwnConstituent", {{50, {1, 50}, 0}}, {2, 50}, {}, TChainFault::Cycle, 50},
     {"CycleThroughAnother", {{50, {51}, 0}, {51, {50, 1}, 0}}, {50}, {}, TChainFault::Cycle, 50},
     {"SharedEmptyPartsWithinLimit", DoublingChain(10), {61}, {}},
-    {"SharedEmptyPartsBeyondLimit", DoublingChain(20), {1, 61}, {}, TChainFault::SelectedFull, 61},
+    {"SharedEmptyPartsBeyondLimit", DoublingChain(20), {1, 61}, {}, TChainFault::TooComplex, 61},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReduceTest, testing::ValuesIn(ReduceCases),
     [](const testing::TestParamInfo<TReduceCase>& info) { return std::string(info.param.Name); });
+
+TEST(HypothesisCheck, GivesUpOnACompositionTooComplexToReduce)
+{
+    storefill::Reset();
+    storefill::AddRules(DoublingChain(20));
+    storefill::AddFact(61, "Сборка");
+    storefill::AddFact(1, "Адаптер");
+    Choose({1, 61}, {61});
+
+    const inference::TResultOutcome outcome = inference::EvaluateResult();
+
+    EXPECT_EQ(outcome.Message, "Слишком сложный состав «Сборка»: проверка невозможна");
+    EXPECT_TRUE(outcome.Missing.empty());
+    EXPECT_TRUE(outcome.Surplus.empty());
+    EXPECT_FALSE(outcome.Confirms());
+}
 
 TEST(NameLookUp, EveryFactWithTheIdInTableOrder)
 {

@@ -205,6 +205,73 @@ TEST_F(RecordFileTest, RewriteOverADirectoryFailsAndLeavesIt)
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
+// Something to open that is not a regular file.
+struct TNotAFileCase {
+    const char* Name;
+    std::string (*Make)(const fs::path& dir);
+    bool HeldByAWriter; // a pipe that another end holds open for writing
+};
+
+void PrintTo(const TNotAFileCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class NotAFileTest : public RecordFileTest, public testing::WithParamInterface<TNotAFileCase> {};
+
+TEST_P(NotAFileTest, IsRefusedAtOnce)
+{
+    const std::string path = GetParam().Make(Dir);
+    const int writer = GetParam().HeldByAWriter ? ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC) : -1;
+    ASSERT_EQ(writer >= 0, GetParam().HeldByAWriter);
+    // In a child with an alarm, so that an open that blocks fails the test instead of
+    // stopping the run.
+    EXPECT_TRUE(ChildRaises("File access denied", [] { ::alarm(60); },
+        [&] {
+            TRecordFile file(RecordSize);
+            file.Reset(path);
+        }));
+    if (writer >= 0)
+        ::close(writer);
+}
+
+std::string NamedPipe(const fs::path& dir)
+{
+    const std::string path = (dir / "pipe.dat").string();
+    EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    return path;
+}
+
+std::string Device(const fs::path&)
+{
+    return "/dev/null";
+}
+
+const TNotAFileCase NotAFileCases[] = {
+    {"NamedPipeWithoutAWriter", NamedPipe, false},
+    {"NamedPipeWithAWriter", NamedPipe, true},
+    {"Device", Device, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, NotAFileTest, testing::ValuesIn(NotAFileCases),
+    [](const testing::TestParamInfo<TNotAFileCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(RecordFileTest, RewriteTakesTheLongestNameTheDirectoryAllows)
+{
+    const long longest = ::pathconf(Dir.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 8);
+    const std::string name = std::string(static_cast<std::size_t>(longest) - 4, 'n') + ".dat";
+    const std::string target = (Dir / name).string();
+    {
+        TRecordFile file(RecordSize);
+        file.Rewrite(target);
+        file.Write(Record.data());
+        file.Close();
+    }
+    EXPECT_EQ(ReadBytes(target), std::string(Record.data(), RecordSize));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
 TEST_F(RecordFileTest, EofFollowsTheReadPosition)
 {
     WriteBytes(Path("two.dat"), std::string(2 * RecordSize, 'b'));

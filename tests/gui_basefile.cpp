@@ -15,6 +15,7 @@
 #include <csignal>
 #include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using platform::TBoxRequest;
 using platform::TMsgButtons;
@@ -64,13 +65,16 @@ void ChooseSave()
 }
 
 // The base that was loaded before, on view in the lists, with a consultation chosen.
+// Its file gave two facts the Id 3, so only the rows on view, not the tables, tell
+// which of them the network is.
 void PutPreviousBase()
 {
     AddFact(1, "Концентратор");
     AddFact(2, "Витая пара");
+    AddFact(3, "Кольцо");
     AddFact(3, "Звезда");
     AddRule(3, {1, 2});
-    for (const char* name : {"Концентратор", "Витая пара", "Звезда"})
+    for (const char* name : {"Концентратор", "Витая пара", "Кольцо", "Звезда"})
         FmMain->ListBox3->Add(QString::fromUtf8(name));
     FmMain->ListBox5->Add(QStringLiteral("Звезда"));
 
@@ -85,7 +89,8 @@ void PutPreviousBase()
     FmMain->SpeedButton1->SetEnabled(true);
 }
 
-const QStringList PreviousFacts{QStringLiteral("Концентратор"), QStringLiteral("Витая пара"), QStringLiteral("Звезда")};
+const QStringList PreviousFacts{
+    QStringLiteral("Концентратор"), QStringLiteral("Витая пара"), QStringLiteral("Кольцо"), QStringLiteral("Звезда")};
 const QStringList PreviousNetworks{QStringLiteral("Звезда")};
 
 // A base of its own written straight to path, the store left as it was.
@@ -133,9 +138,9 @@ protected:
     {
         EXPECT_EQ(FmMain->ListBox3->Items(), PreviousFacts);
         EXPECT_EQ(FmMain->ListBox5->Items(), PreviousNetworks);
-        ASSERT_EQ(FactCount, 3);
+        ASSERT_EQ(FactCount, 4);
         ASSERT_EQ(RuleCount, 1);
-        EXPECT_EQ(Facts[3].Id, 3);
+        EXPECT_EQ(Facts[4].Id, 3);
         EXPECT_EQ(Rules[1].Id, 3);
         EXPECT_EQ(Rules[1].Count, 2);
     }
@@ -185,6 +190,11 @@ struct TNoLoadCase {
     std::optional<TBoxRequest> Box; // the box after the question
 };
 
+void PrintTo(const TNoLoadCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 class LoadReadsNothingTest : public BaseFileTest, public testing::WithParamInterface<TNoLoadCase> {
 };
 
@@ -212,6 +222,12 @@ INSTANTIATE_TEST_SUITE_P(Loads, LoadReadsNothingTest,
                 return std::optional(Q(dir / "folder.dat"));
             },
             NotFound},
+        TNoLoadCase{"NamedPipe",
+            [](const TTempDir& dir) {
+                ::mkfifo((dir / "pipe.dat").c_str(), 0644);
+                return std::optional(Q(dir / "pipe.dat"));
+            },
+            ErrorBox(QStringLiteral("File access denied."))},
         TNoLoadCase{"TooManyFacts",
             [](const TTempDir& dir) {
                 WriteOtherBase(dir / "big.dat", 51);
@@ -241,6 +257,48 @@ TEST_F(BaseFileTest, TruncatedFileLoadsCompleteRecordsThenReports)
     EXPECT_EQ(ReadBytes(Dir / "cut.dat"), onDisk);
 }
 
+// A file that gives a simple and a derived fact one Id: the network is listed under
+// its own record's name, also when the file is cut short after the records.
+class SharedIdLoadTest : public BaseFileTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(SharedIdLoadTest, ListsTheDerivedRecordUnderItsOwnName)
+{
+    const bool cutShort = GetParam();
+    std::string file;
+    const auto add = [&](int id, const char* name, std::vector<int> parts) {
+        kb::TKbRecord record;
+        record.Id = id;
+        record.Name = TName::FromBytes(name);
+        record.Count = int(parts.size());
+        for (int m = 1; m <= record.Count; ++m)
+            record.Parts[m] = parts[std::size_t(m - 1)];
+        record.IsGoal = parts.empty() ? 0 : 1;
+        const kb::TKbBytes bytes = kb::EncodeRecord(record);
+        file.append(bytes.begin(), bytes.end());
+    };
+    add(1, "Part", {});
+    add(5, "Simple", {});
+    add(5, "Derived", {1, 1});
+    if (cutShort)
+        file.append(40, '\x01');
+    WriteBytes(Dir / "shared.dat", file);
+    Seam.BoxAnswers = {TModalResult::Yes};
+    Seam.FileAnswers = {Q(Dir / "shared.dat")};
+    ChooseLoad();
+
+    std::vector<TBoxRequest> expected{LoadQuestion};
+    if (cutShort)
+        expected.push_back(ErrorBox(QStringLiteral("Read beyond end of file.")));
+    EXPECT_EQ(Seam.Boxes, expected);
+    EXPECT_EQ(FmMain->ListBox3->Items(), (QStringList{"Part", "Simple", "Derived"}));
+    EXPECT_EQ(FmMain->ListBox5->Items(), QStringList{"Derived"});
+    ASSERT_EQ(RuleCount, 1);
+    EXPECT_EQ(Rules[1].Id, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SharedIdLoadTest, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& info) { return std::string(info.param ? "CutShort" : "Whole"); });
+
 TEST_F(BaseFileTest, UnreadableFileIsReportedAndPreviousBaseShown)
 {
     WriteOtherBase(Dir / "locked.dat");
@@ -255,7 +313,7 @@ TEST_F(BaseFileTest, UnreadableFileIsReportedAndPreviousBaseShown)
             ChooseLoad();
             const std::vector<TBoxRequest> expected{LoadQuestion, ErrorBox(QStringLiteral("File access denied."))};
             const bool ok = Seam.Boxes == expected && FmMain->ListBox3->Items() == PreviousFacts
-                && FmMain->ListBox5->Items() == PreviousNetworks && FactCount == 3 && SelCount == 0
+                && FmMain->ListBox5->Items() == PreviousNetworks && FactCount == 4 && SelCount == 0
                 && FmMain->facts->Count() == 0 && !FmMain->SpeedButton1->Enabled();
             if (!ok)
                 std::fprintf(stderr, "boxes %zu, last \"%s\"; ListBox3 \"%s\"\n", Seam.Boxes.size(),

@@ -4,6 +4,7 @@
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"
+#include "editor/laba2.h"
 #include "kb/cp1251.h"
 #include "kb/variables.h"
 
@@ -53,12 +54,16 @@ QString NameOf(int factIndex)
     return QString::fromStdString(kb::Cp1251ToUtf8(Facts[factIndex].Name.View()));
 }
 
-// What the lists showed when a box came up.
+// What the window showed when a box came up.
 struct TShownAtBox {
     QString Text;
     QStringList Facts;
     QStringList Seti;
     bool ResultEnabled;
+    QStringList Out;
+    QStringList Lish;
+    QStringList Neobh;
+    QString Caption;
 };
 
 class ConsultTest : public TWindowTest {
@@ -93,7 +98,8 @@ protected:
         AddRule(Backbone, {Bulk, Bulk, Bulk, Terminator});
         FillLists();
         Seam.OnBox = [this](const TBoxRequest& box) {
-            Shown.push_back({box.Text, W()->facts->Items(), W()->seti->Items(), W()->SpeedButton1->Enabled()});
+            Shown.push_back({box.Text, W()->facts->Items(), W()->seti->Items(), W()->SpeedButton1->Enabled(),
+                W()->lbout->Items(), W()->lblish->Items(), W()->lbneobh->Items(), W()->Label7->text()});
         };
     }
 
@@ -222,6 +228,70 @@ TEST_F(ConsultTest, RemovingTheSecondOfThreeKeepsTheOthersInOrder)
     EXPECT_EQ(SelCount, 2);
     EXPECT_EQ(KnownCount, 2);
     EXPECT_FALSE(W()->SpeedButton3->Enabled());
+    EXPECT_TRUE(W()->SpeedButton1->Enabled());
+}
+
+TEST_F(ConsultTest, RemovingAComponentTakesOnlyItsRowWhenTwoFactsShareAnId)
+{
+    // A loaded base may give two facts one Id.
+    AddFact(9, "Кабель А");
+    AddFact(9, "Кабель Б");
+    FillLists();
+    ChooseComponent(Adapter);
+    DoubleClickRow(W()->ListBox3, FactRow(9) - 1);
+    ChooseComponent(9);
+    ASSERT_EQ(W()->facts->Items(), (QStringList{"Адаптер", "Кабель А", "Кабель Б"}));
+
+    ClickRow(W()->facts, 0);
+    Press(W()->SpeedButton3);
+
+    EXPECT_EQ(W()->facts->Items(), (QStringList{"Кабель А", "Кабель Б"}));
+    EXPECT_EQ(W()->facts->ItemIndex(), -1);
+    EXPECT_EQ(Ids(Selected, SelCount), (std::vector<int>{9, 9}));
+    EXPECT_EQ(KnownIds(), (std::vector<int>{9, 9}));
+    EXPECT_FALSE(W()->SpeedButton3->Enabled());
+}
+
+TEST_F(ConsultTest, RemovingOneOfTwoGoalsOfASharedIdTakesOnlyItsRow)
+{
+    AddFact(106, "Сеть X");
+    AddFact(106, "Сеть Y");
+    AddRule(106, {Adapter});
+    FillLists();
+    ChooseGoal(106);
+    ASSERT_EQ(W()->seti->Items(), (QStringList{"Сеть X", "Сеть Y"}));
+
+    ClickRow(W()->seti, 0);
+    Press(W()->SpeedButton5);
+
+    EXPECT_EQ(W()->seti->Items(), QStringList{"Сеть Y"});
+    EXPECT_EQ(W()->seti->ItemIndex(), -1);
+    EXPECT_EQ(GoalIds(), std::vector<int>{106});
+    EXPECT_TRUE(W()->SpeedButton1->Enabled());
+}
+
+TEST_F(ConsultTest, RemovingAComponentKeepsTheRowOfAFactDeletedInTheEditor)
+{
+    AddFact(7, "Повторитель"); // no rule uses it
+    FillLists();
+    ChooseComponent(7);
+    ChooseComponent(Adapter);
+    W()->N8->trigger();
+    ASSERT_TRUE(Form1->isVisible());
+    ClickRow(Form1->ListBox1, FactRow(7));
+    Seam.BoxAnswers = {platform::TModalResult::Yes};
+    Press(Form1->SpeedButton5);
+    Press(Form1->SpeedButton1);
+    QApplication::setActiveWindow(W());
+    ASSERT_EQ(FactRow(7), -1);
+    ASSERT_EQ(W()->facts->Items(), (QStringList{"Повторитель", "Адаптер"}));
+
+    ClickRow(W()->facts, 1);
+    Press(W()->SpeedButton3);
+
+    EXPECT_EQ(W()->facts->Items(), QStringList{"Повторитель"});
+    EXPECT_EQ(Ids(Selected, SelCount), std::vector<int>{7});
+    EXPECT_EQ(KnownIds(), std::vector<int>{7});
     EXPECT_TRUE(W()->SpeedButton1->Enabled());
 }
 
@@ -410,6 +480,12 @@ TEST_P(ResultCommandTest, ShowsTheAnswerAndEndsTheConsultation)
         EXPECT_EQ(shown.Facts, confirmation ? QStringList() : chosen) << shown.Text.toStdString();
         EXPECT_EQ(shown.Seti, confirmation ? QStringList() : goal) << shown.Text.toStdString();
         EXPECT_EQ(shown.ResultEnabled, !confirmation) << shown.Text.toStdString();
+        // A box comes only with no answer listed, the earlier one gone, and the caption
+        // as it stays.
+        EXPECT_EQ(shown.Out, QStringList()) << shown.Text.toStdString();
+        EXPECT_EQ(shown.Lish, QStringList()) << shown.Text.toStdString();
+        EXPECT_EQ(shown.Neobh, QStringList()) << shown.Text.toStdString();
+        EXPECT_EQ(shown.Caption, c.Caption) << shown.Text.toStdString();
     }
     EXPECT_EQ(W()->lbneobh->Items(), c.Neobh);
     EXPECT_EQ(W()->lbout->Items(), c.Out);

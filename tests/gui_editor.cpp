@@ -1,5 +1,6 @@
 // The knowledge-base editor as the user drives it: opened from the main window's
 // menu, typed into, clicked and double-clicked, every box answered through the seam.
+#include "filetest.h"
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"
@@ -73,6 +74,19 @@ std::vector<int> PartsOf(int rule)
     for (int m = 1; m <= Rules[rule].Count; ++m)
         parts.push_back(Rules[rule].Parts[m]);
     return parts;
+}
+
+// Each rule as its Id, its IsGoal and its constituents.
+std::vector<std::vector<int>> RuleImage()
+{
+    std::vector<std::vector<int>> rules;
+    for (int r = 1; r <= RuleCount; ++r) {
+        std::vector<int> rule{Rules[r].Id, Rules[r].IsGoal};
+        for (const int part : PartsOf(r))
+            rule.push_back(part);
+        rules.push_back(rule);
+    }
+    return rules;
 }
 
 std::vector<int> PickIds()
@@ -364,8 +378,11 @@ TEST_F(TEditorTest, EnabledStatesWhileAddingFollowEachEvent)
         {"pick, row 1, with a name", [] { Press(Form1->SpeedButton11); }, {false, true, true}, 1, 3, nullptr, {}},
         {"\"Добавить\" past its input tests, row 1", [] { Press(Form1->SpeedButton9); }, {false, true, false}, 0, 0,
             facts, {}},
+        // A name with the type "Порождаемый" and nothing picked: "Добавить" stays off,
+        // and only a RadioGroup1Click for row 0 would enable it.
+        {"Edit1Change, row 1, after adding", [] { Type("Ring"); }, {false, true, false}, 0, 0, nullptr, {}},
         {"FormClose", [] { Close(); }, {false, true, false}, 0, 0, nullptr, {}},
-        {"FormActivate again", [this] { Open(); }, {false, false, false}, 0, 0, nullptr, {}},
+        {"FormActivate again, a name kept in Edit1", [this] { Open(); }, {false, false, false}, 0, 0, nullptr, {}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.Event);
@@ -382,6 +399,8 @@ TEST_F(TEditorTest, EnabledStatesWhileAddingFollowEachEvent)
         }
         EXPECT_EQ(BoxesSince(before), step.Boxes);
     }
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Ring"));
+    EXPECT_EQ(Form1->RadioGroup1->ItemIndex(), 0);
     EXPECT_EQ(FactNames(), (QStringList{"Hub", "Cable", "Switch", "Net"}));
     ExpectMainListsMatchTables();
 }
@@ -825,6 +844,53 @@ TEST_F(TEditorTest, An11thConstituentIsRefused)
     EXPECT_EQ(Rules[1].Count, TRule::MaxParts);
 }
 
+// A rule that the tables cannot take, met by AddComplexFact itself; "Добавить" tests
+// both limits before it, so the operation is called directly.
+struct TRefusedRuleCase {
+    const char* Shows;
+    int Rules;     // filled beforehand
+    int PickCount; // picks of Hub
+    QString Message;
+};
+
+void PrintTo(const TRefusedRuleCase& c, std::ostream* os)
+{
+    *os << c.Shows;
+}
+
+class TRefusedRuleTest : public TEditorTest, public testing::WithParamInterface<TRefusedRuleCase> {};
+
+TEST_P(TRefusedRuleTest, AddComplexFactLeavesListsAndTablesAsTheyWere)
+{
+    const TRefusedRuleCase& c = GetParam();
+    AddFact(1, "Hub");
+    for (int r = 1; r <= c.Rules; ++r) {
+        AddFact(r + 1, ("n" + std::to_string(r)).c_str());
+        AddRule(r + 1, {1});
+    }
+    ShowBase();
+    Open();
+    for (int m = 1; m <= c.PickCount; ++m)
+        Picks[m] = 1;
+    PickCount = c.PickCount;
+    Type("Extra");
+
+    Form1->AddComplexFact();
+
+    EXPECT_EQ(Seam.Boxes, std::vector<TBoxRequest>{Plain(c.Message)});
+    EXPECT_EQ(FactCount, c.Rules + 1);
+    EXPECT_EQ(RuleCount, c.Rules);
+    EXPECT_EQ(Form1->ListBox1->Items(), FactNames());
+    ExpectMainListsMatchTables();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, TRefusedRuleTest,
+    testing::Values(TRefusedRuleCase{"RulesFull", MaxRules, 1,
+                        QStringLiteral("В базе не может быть больше 40 порождаемых фактов!")},
+        TRefusedRuleCase{"MorePicksThanARuleHolds", 0, TRule::MaxParts + 1,
+            QStringLiteral("Нельзя выбрать больше 10 составляющих фактов!")}),
+    [](const testing::TestParamInfo<TRefusedRuleCase>& info) { return std::string(info.param.Shows); });
+
 // ---- the name field ----
 
 TEST_F(TEditorTest, TheNameFieldTakesOnlyWhatWindows1251Holds)
@@ -1076,6 +1142,46 @@ TEST_F(TEditorTest, ABaseBuiltFromNothingIsMirroredInTheMainWindow)
         (QStringList{"Hub", "Cable", QStringLiteral("Сетевая карта"), "Star", "Switch", "Big"}));
     EXPECT_EQ(FmMain->ListBox5->Items(), (QStringList{"Star", "Big"}));
     ExpectMainListsMatchTables();
+}
+
+TEST_F(TEditorTest, ABaseBuiltFromNothingComesBackFromItsFile)
+{
+    Open();
+    AddThroughEditor("Hub");
+    AddThroughEditor("Cable");
+    AddThroughEditor(QStringLiteral("Сетевая карта"));
+    AddThroughEditor("Star", {0, 1, 2});
+    AddThroughEditor("Switch");
+    AddThroughEditor(QStringLiteral("Магистраль"), {3, 4, 3});
+    Close();
+    const std::vector<int> ids = FactIds();
+    const QStringList names = FactNames();
+    const std::vector<std::vector<int>> rules = RuleImage();
+    const QStringList allFacts = FmMain->ListBox3->Items();
+    const QStringList networks = FmMain->ListBox5->Items();
+    ASSERT_EQ(rules, (std::vector<std::vector<int>>{{4, 1, 1, 2, 3}, {6, 1, 4, 5, 4}}));
+    ASSERT_EQ(networks, (QStringList{"Star", QStringLiteral("Магистраль")}));
+
+    TTempDir dir;
+    Seam.FileAnswers = {QString::fromStdString(dir / "base")};
+    FmMain->N3->trigger();
+    // Changed after saving, so that the load has something to undo.
+    Open();
+    AddThroughEditor("Spare");
+    Close();
+    Seam.BoxAnswers = {TModalResult::Yes};
+    Seam.FileAnswers = {QString::fromStdString(dir / "base.dat")};
+    FmMain->N2->trigger();
+
+    ASSERT_EQ(Seam.Boxes.size(), 1u);
+    EXPECT_EQ(Seam.Boxes[0].Text, QStringLiteral("Существующая база будет уничтожена. Загрузить новую базу?"));
+    EXPECT_EQ(FactIds(), ids);
+    EXPECT_EQ(FactNames(), names);
+    EXPECT_EQ(RuleImage(), rules);
+    EXPECT_EQ(FmMain->ListBox3->Items(), allFacts);
+    EXPECT_EQ(FmMain->ListBox5->Items(), networks);
+    Open();
+    EXPECT_EQ(Form1->ListBox1->Items(), names);
 }
 
 } // namespace

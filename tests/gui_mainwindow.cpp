@@ -34,10 +34,12 @@ using MainWindowTest = TWindowTest;
 
 TEST(StartUp, CreatesTheWindowsBehindTheSplashAndShowsTheMainWindow)
 {
+    platform::TApplication::SetTitle(QString());
     ResetStore();
     KnownCount = SelCount = GoalCount = FactCount = PickCount = 3;
     RuleCount = NeedCount = Found = FoundId = 4;
     ASSERT_TRUE(StartUp(App()));
+    EXPECT_EQ(platform::TApplication::Title(), QStringLiteral("Quorvel"));
     EXPECT_EQ(App().MainWindow(), FmMain);
     ASSERT_NE(Form1, nullptr);
     ASSERT_NE(Form2, nullptr);
@@ -151,9 +153,27 @@ TEST_F(MainWindowTest, LooksAsDesigned)
     EXPECT_EQ(FmMain->Label3->text(), "Проектируемые сети");
     EXPECT_EQ(FmMain->Label4->text(), "Выбранная сеть");
     EXPECT_FALSE(FmMain->windowIcon().isNull());
-    for (auto* button : {FmMain->SpeedButton1, FmMain->SpeedButton2, FmMain->SpeedButton6}) {
+    // Each button shows its own picture for the disabled state, not the normal one
+    // greyed by Qt.
+    const std::pair<platform::TSpeedButton*, const char*> glyphs[] = {
+        {FmMain->SpeedButton1, "bulb"},
+        {FmMain->SpeedButton2, "arrow_right"},
+        {FmMain->SpeedButton3, "arrow_left"},
+        {FmMain->SpeedButton4, "arrow_right"},
+        {FmMain->SpeedButton5, "arrow_left"},
+        {FmMain->SpeedButton6, "bin"},
+    };
+    for (const auto& [button, glyph] : glyphs) {
+        SCOPED_TRACE(glyph);
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
-        EXPECT_FALSE(button->icon().pixmap(16, 16, QIcon::Disabled).isNull());
+        for (const auto& [mode, suffix] : {std::pair{QIcon::Normal, ""}, std::pair{QIcon::Disabled, "_disabled"}}) {
+            const QImage expected = QImage(QStringLiteral(":/glyphs/%1%2.png").arg(glyph, suffix))
+                                        .convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_FALSE(button->icon().availableSizes(mode).isEmpty());
+            EXPECT_EQ(button->icon().pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32),
+                expected);
+        }
     }
     FmMain->ListBox3->Add("x");
     EXPECT_EQ(FmMain->ListBox3->visualItemRect(FmMain->ListBox3->item(0)).height(), 13);

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -83,6 +84,57 @@ TEST_F(ListBoxTest, EmptyPartIgnoresAClickButNotADoubleClick)
     EXPECT_EQ(DoubleClicks, 2);
     EXPECT_EQ(First->ItemIndex(), 0);
 }
+
+// What the user does to the list while row 1 is selected.
+struct TSelectionCase {
+    const char* Name;
+    std::function<void(platform::TListBox*)> Do;
+    int Row;    // selected afterwards
+    int Clicks; // OnClick sent by it
+};
+
+void PrintTo(const TSelectionCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class ListBoxSelectionTest : public ListBoxTest, public testing::WithParamInterface<TSelectionCase> {};
+
+TEST_P(ListBoxSelectionTest, OnlyTheLeftButtonSelectsAndNothingUnselects)
+{
+    ClickRow(First, 1);
+    Clicks = 0;
+    GetParam().Do(First);
+    EXPECT_EQ(First->ItemIndex(), GetParam().Row);
+    EXPECT_EQ(Clicks, GetParam().Clicks);
+    EXPECT_EQ(DoubleClicks, 0);
+}
+
+
+const TSelectionCase SelectionCases[] = {
+    {"CtrlClickOnTheSelectedRow",
+        [](platform::TListBox* l) { QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(l, 1)); },
+        1, 1},
+    {"CtrlSpaceOnTheSelectedRow", [](platform::TListBox* l) { QTest::keyClick(l, Qt::Key_Space, Qt::ControlModifier); },
+        1, 0},
+    {"CtrlClickOnAnotherRowSelectsIt",
+        [](platform::TListBox* l) { QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(l, 2)); },
+        2, 1},
+    {"RightClickOnAnotherRow", [](platform::TListBox* l) { QTest::mouseClick(l->viewport(), Qt::RightButton, {}, RowCenter(l, 0)); },
+        1, 0},
+    {"MiddleClickOnAnotherRow",
+        [](platform::TListBox* l) { QTest::mouseClick(l->viewport(), Qt::MiddleButton, {}, RowCenter(l, 2)); }, 1, 0},
+    {"RightDoubleClickOnAnotherRow",
+        [](platform::TListBox* l) { QTest::mouseDClick(l->viewport(), Qt::RightButton, {}, RowCenter(l, 0)); }, 1, 0},
+    {"RightDoubleClickOnTheEmptyPart",
+        [](platform::TListBox* l) {
+            QTest::mouseDClick(l->viewport(), Qt::RightButton, {}, QPoint(10, l->viewport()->height() - 5));
+        },
+        1, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Actions, ListBoxSelectionTest, testing::ValuesIn(SelectionCases),
+    [](const testing::TestParamInfo<TSelectionCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ListBoxTest, ClearingForgetsTheSelection)
 {

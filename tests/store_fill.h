@@ -1,5 +1,6 @@
 #pragma once
-// Filling the knowledge store in the core tests, which run without the windows.
+// Filling the knowledge store in tests: the core tests call these directly, the window
+// tests through ResetStore, AddFact and AddRule of the test support.
 
 #include "kb/cp1251.h"
 #include "kb/variables.h"

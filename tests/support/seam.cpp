@@ -1,9 +1,9 @@
 #include "seam.h"
 
+#include "../store_fill.h"
 #include "app/Quorvel2.h"
 #include "app/help2.h"
 #include "editor/laba2.h"
-#include "kb/cp1251.h"
 #include "kb/variables.h"
 #include "platform/application.h"
 
@@ -64,40 +64,20 @@ platform::TBoxRequest Plain(const QString& text)
     return {text, QStringLiteral("Quorvel"), platform::TMsgIcon::None, platform::TMsgButtons::Ok};
 }
 
+// The store is filled the same way as in the core tests.
 void ResetStore()
 {
-    Facts = {};
-    Rules = {};
-    Selected = {};
-    Picks = {};
-    Known = {};
-    Goals = {};
-    Needed = {};
-    FactCount = RuleCount = SelCount = PickCount = KnownCount = GoalCount = NeedCount = 0;
-    Found = FoundId = FaultId = 0;
-    ChainFault = TChainFault::None;
+    storefill::Reset();
 }
 
 void AddFact(int id, const char* utf8Name)
 {
-    std::string bytes;
-    if (!kb::Utf8ToCp1251(utf8Name, bytes))
-        ADD_FAILURE() << "not a Windows-1251 name: " << utf8Name;
-    ++FactCount;
-    Facts[FactCount].Id = id;
-    Facts[FactCount].Name = TName::FromBytes(bytes);
+    storefill::AddFact(id, utf8Name);
 }
 
 void AddRule(int id, std::initializer_list<int> parts, int isGoal)
 {
-    ++RuleCount;
-    TRule& rule = Rules[RuleCount];
-    rule.Id = id;
-    rule.Count = static_cast<int>(parts.size());
-    int m = 0;
-    for (const int part : parts)
-        rule.Parts[++m] = part;
-    rule.IsGoal = static_cast<std::uint8_t>(isGoal);
+    storefill::AddRule({id, std::vector<int>(parts), isGoal});
 }
 
 void TWindowTest::SetUp()
