@@ -5,7 +5,6 @@
 #include "inference/result.h"
 #include "kb/cp1251.h"
 #include "kb/variables.h"
-#include "kb/cp1251.h"
 #include "kb/kbfile.h"
 #include "platform/application.h"
 #include "platform/typedfile.h"
