@@ -61,12 +61,7 @@ TEST(StartUp, CreatesTheWindowsBehindTheSplashAndShowsTheMainWindow)
     EXPECT_FALSE(FmMain->isVisible());
     EXPECT_TRUE(seam.Boxes.empty());
     platform::SetModalSeam(nullptr);
-    delete Form2;
-    delete Form1;
-    delete FmMain;
-    Form2 = nullptr;
-    Form1 = nullptr;
-    FmMain = nullptr;
+    DestroyWindows();
 }
 
 TEST_F(MainWindowTest, StartsWithEmptyListsAndOnlyClearEnabled)

@@ -93,7 +93,7 @@ void TWindowTest::SetUp()
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FmMain));
 }
 
-void TWindowTest::TearDown()
+void DestroyWindows()
 {
     delete Form2;
     delete Form1;
@@ -101,6 +101,11 @@ void TWindowTest::TearDown()
     Form2 = nullptr;
     Form1 = nullptr;
     FmMain = nullptr;
+}
+
+void TWindowTest::TearDown()
+{
+    DestroyWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform::SetModalSeam(nullptr);
     const QWidgetList left = QApplication::topLevelWidgets();

@@ -53,6 +53,9 @@ void ResetStore();
 void AddFact(int id, const char* utf8Name);
 void AddRule(int id, std::initializer_list<int> parts, int isGoal = 1);
 
+// Deletes the main window, the editor and the About box.
+void DestroyWindows();
+
 // Fresh main window, editor and About box for each test, a clean store and the seam;
 // afterwards no window is left behind.
 class TWindowTest : public testing::Test {
