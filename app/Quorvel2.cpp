@@ -1,6 +1,7 @@
 #include "Quorvel2.h"
 
 #include "help2.h"
+#include "names.h"
 #include "editor/laba2.h"
 #include "inference/result.h"
 #include "kb/cp1251.h"
@@ -256,15 +257,10 @@ void TFmMain::FormCreate(QObject* /*Sender*/)
 
 namespace {
 
-QString RowOfName(const TName& name)
-{
-    return QString::fromStdString(kb::Cp1251ToUtf8(name.View()));
-}
-
 void AppendNameRows(platform::TListBox* list, const std::vector<TName>& names)
 {
     for (const TName& name : names)
-        list->Add(RowOfName(name));
+        list->Add(NameText(name));
 }
 
 } // namespace
@@ -303,7 +299,7 @@ void TFmMain::SpeedButton2Click(QObject* /*Sender*/)
         return;
     }
     const TFact& fact = Facts[row + 1];
-    facts->Add(RowOfName(fact.Name));
+    facts->Add(NameText(fact.Name));
     ++SelCount;
     Selected[SelCount] = fact.Id;
     Known[SelCount] = fact.Id;
@@ -345,7 +341,7 @@ void TFmMain::SpeedButton4Click(QObject* /*Sender*/)
     for (int k = 1; k <= FactCount && GoalCount < MaxGoals; ++k) {
         if (Facts[k].Id != goal)
             continue;
-        seti->Add(RowOfName(Facts[k].Name));
+        seti->Add(NameText(Facts[k].Name));
         ++GoalCount;
         Goals[GoalCount] = goal;
     }
@@ -439,11 +435,6 @@ void TFmMain::N8Click(QObject* /*Sender*/)
 
 namespace {
 
-QString ShownName(const TName& name)
-{
-    return QString::fromStdString(kb::Cp1251ToUtf8(name.View()));
-}
-
 std::string LocalPath(const QString& fileName)
 {
     return QFile::encodeName(fileName).toStdString();
@@ -472,9 +463,9 @@ void ShowLoadedBase(const kb::TLoadReport& report, const TShownBase& before)
         return;
     }
     for (int i = 1; i <= FactCount; ++i)
-        FmMain->ListBox3->Add(ShownName(Facts[i].Name));
+        FmMain->ListBox3->Add(NameText(Facts[i].Name));
     for (int r = 1; r <= RuleCount; ++r)
-        FmMain->ListBox5->Add(ShownName(Facts[report.RuleFact[r]].Name));
+        FmMain->ListBox5->Add(NameText(Facts[report.RuleFact[r]].Name));
 }
 
 // Runs the open dialog and reads the chosen file into the store and the lists.

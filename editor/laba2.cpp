@@ -1,6 +1,7 @@
 #include "laba2.h"
 
 #include "app/Quorvel2.h"
+#include "app/names.h"
 #include "kb/cp1251.h"
 #include "kb/editing.h"
 #include "kb/variables.h"
@@ -96,11 +97,6 @@ platform::TSpeedButton* NewButton(QWidget* parent, const QString& caption, const
     auto* button = new platform::TSpeedButton(parent, caption, glyph);
     button->setGeometry(geometry);
     return button;
-}
-
-QString NameText(const TName& name)
-{
-    return QString::fromStdString(kb::Cp1251ToUtf8(name.View()));
 }
 
 const QString MsgEnterData = QStringLiteral("Введите данные!");

@@ -1,0 +1,12 @@
+#pragma once
+// A stored name as a window shows it: the Windows-1251 bytes of the store in Unicode.
+
+#include "kb/cp1251.h"
+#include "kb/variables.h"
+
+#include <QString>
+
+inline QString NameText(const TName& name)
+{
+    return QString::fromStdString(kb::Cp1251ToUtf8(name.View()));
+}
