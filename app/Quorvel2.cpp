@@ -11,6 +11,7 @@
 #include "platform/typedfile.h"
 #include "platform/winexec.h"
 
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -47,8 +48,9 @@ QLabel* NewLabel(QWidget* parent, const QString& text, int points, int height)
     return label;
 }
 
-// A white caption, centred, as over the answer lists.
-QLabel* NewHeading(QWidget* parent, const QString& text, bool centred)
+// A white caption on blue, as over the answer lists; centred over a column of the given
+// width, a little smaller where the face that stands in for "MS Sans Serif" is too wide.
+QLabel* NewHeading(QWidget* parent, const QString& text, int centredWidth = 0)
 {
     QLabel* label = NewLabel(parent, text, 9, 13);
     QPalette pal = label->palette();
@@ -56,8 +58,13 @@ QLabel* NewHeading(QWidget* parent, const QString& text, bool centred)
     pal.setColor(QPalette::Window, Blue);
     label->setPalette(pal);
     label->setAutoFillBackground(true);
-    if (centred)
+    if (centredWidth > 0) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        QFont font = label->font();
+        while (QFontMetrics(font).horizontalAdvance(text) > centredWidth - 2 && font.pointSizeF() > 7)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
     return label;
 }
 
@@ -164,20 +171,20 @@ void TFmMain::CreateControls()
     Panel6 = NewPanel(band, Blue);
     Panel6->setFixedWidth(131);
     QVBoxLayout* col6 = Column(Panel6);
-    Label5 = NewHeading(Panel6, QStringLiteral("Не хватает компонентов"), true);
+    Label5 = NewHeading(Panel6, QStringLiteral("Не хватает компонентов"), 131);
     lbout = NewList(Panel6);
     col6->addWidget(Label5);
     col6->addWidget(lbout, 1);
     Panel8 = NewPanel(band, Blue);
     QVBoxLayout* col8 = Column(Panel8);
-    Label6 = NewHeading(Panel8, QStringLiteral("Лишние компоненты"), true);
+    Label6 = NewHeading(Panel8, QStringLiteral("Лишние компоненты"), 144);
     lblish = NewList(Panel8);
     col8->addWidget(Label6);
     col8->addWidget(lblish, 1);
     bandLayout->addWidget(Panel6);
     bandLayout->addWidget(Panel8, 1);
 
-    Label7 = NewHeading(Panel5, QStringLiteral("Необходимые для сети компоненты"), false);
+    Label7 = NewHeading(Panel5, QStringLiteral("Необходимые для сети компоненты"));
     lbneobh = NewList(Panel5);
     lbneobh->setFixedHeight(85);
     Panel7 = NewPanel(Panel5, Blue);

@@ -141,7 +141,15 @@ TEST_F(MainWindowTest, LooksAsDesigned)
     EXPECT_EQ(FmMain->font().family(), "MS Sans Serif");
     EXPECT_EQ(FmMain->font().pointSize(), 8);
     EXPECT_EQ(FmMain->Label1->font().pointSize(), 12);
-    EXPECT_EQ(FmMain->Label5->font().pointSize(), 9);
+    EXPECT_EQ(FmMain->Label7->font().pointSize(), 9);
+    // The headings of the answer lists are 9 pt, or a little smaller where the face
+    // that stands in for "MS Sans Serif" would not fit their columns.
+    for (QLabel* heading : {FmMain->Label5, FmMain->Label6}) {
+        EXPECT_LE(heading->font().pointSizeF(), 9.0);
+        EXPECT_GE(heading->font().pointSizeF(), 7.0);
+        const bool fits = heading->fontMetrics().horizontalAdvance(heading->text()) <= heading->width() - 2;
+        EXPECT_TRUE(fits || heading->font().pointSizeF() == 7.0) << heading->text().toStdString();
+    }
     EXPECT_EQ(FmMain->Label5->text(), "Не хватает компонентов");
     EXPECT_EQ(FmMain->Label6->text(), "Лишние компоненты");
     EXPECT_EQ(FmMain->Label2->text(), "Выбранные компоненты");
