@@ -146,6 +146,15 @@ TEST_F(QuorvelKbTest, BuildReportsFilesItCannotReadOrWrite)
     EXPECT_NE(unwritable.Err.find("no/such/dir.dat: "), std::string::npos) << unwritable.Err;
 }
 
+// Simple facts with the Ids 1 to count.
+std::vector<TKbRecord> Components(int count)
+{
+    std::vector<TKbRecord> records;
+    for (int id = 1; id <= count; ++id)
+        records.push_back(Record(id, "c" + std::to_string(id)));
+    return records;
+}
+
 TEST_F(QuorvelKbTest, DumpWritesWhatItCanAndReportsTheRest)
 {
     const std::vector<TKbRecord> two{Record(1, "A"), Record(2, "B")};
@@ -163,6 +172,14 @@ TEST_F(QuorvelKbTest, DumpWritesWhatItCanAndReportsTheRest)
     EXPECT_EQ(wide.Out, kb::FormatBaseText({two[0]}));
     EXPECT_EQ(wide.Err,
         "quorvel-kb: " + (Dir / "eleven.dat") + ": record 2 (Id 5) has a Count of 11, which the text form cannot carry\n");
+
+    // A base the program refuses is written whole, and the refusal is reported.
+    WriteRecords(Dir / "large.dat", Components(MaxFacts + 1));
+    const TRun large = Kb({"dump", Dir / "large.dat"});
+    EXPECT_EQ(large.Status, 1);
+    EXPECT_EQ(large.Out, kb::FormatBaseText(Components(MaxFacts + 1)));
+    EXPECT_EQ(large.Err, "quorvel-kb: " + (Dir / "large.dat")
+            + ": more than the program holds (50 facts, 40 derived facts); the program refuses to load it\n");
 
     const TRun missing = Kb({"dump", Dir / "none.dat"});
     EXPECT_EQ(missing.Status, 1);
@@ -250,13 +267,6 @@ void PrintTo(const TCheckCase& c, std::ostream* os)
     *os << c.Shows;
 }
 
-std::vector<TKbRecord> Components(int count)
-{
-    std::vector<TKbRecord> records;
-    for (int id = 1; id <= count; ++id)
-        records.push_back(Record(id, "c" + std::to_string(id)));
-    return records;
-}
 
 std::vector<TKbRecord> With(std::vector<TKbRecord> records, const std::vector<TKbRecord>& more)
 {

@@ -295,7 +295,7 @@ void GoalsThatOverflow(TChecker& checker)
 // rules fire sooner, so choosing exactly its components is the one choice to try.
 void NetworksNeverDerived(TChecker& checker)
 {
-    const std::string never = " can never be assembled from components: ";
+    const std::string never = " can never be assembled from its simple components: ";
     for (const std::int32_t id : RuleIds([](const TRule& rule) { return rule.IsGoal == 1; })) {
         inference::TCycleSearch search(inference::TExpansion::EveryRule);
         if (search.From(id)) {

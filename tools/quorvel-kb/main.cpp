@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -168,6 +169,13 @@ int Dump(const QStringList& args)
         Err(path + ": " + *read.Error + " after record " + std::to_string(read.Records.size()));
         return ExitFailed;
     }
+    const auto derived = std::count_if(read.Records.begin(), read.Records.end(),
+        [](const kb::TKbRecord& record) { return record.IsDerived(); });
+    if (read.Records.size() > std::size_t(MaxFacts) || derived > MaxRules) {
+        Err(path + ": more than the program holds (" + std::to_string(MaxFacts) + " facts, "
+            + std::to_string(MaxRules) + " derived facts); the program refuses to load it");
+        return ExitFailed;
+    }
     return ExitOk;
 }
 
@@ -237,7 +245,7 @@ int Check(const QStringList& args)
         "than the program holds, an Id or a name used twice, a constituent that names no\n"
         "fact, a derived fact that is its own constituent, a derived fact with fewer than\n"
         "two constituents, an IsGoal byte other than 0 and 1, a goal that expands past\n"
-        "what the program holds, a network that no choice of components gives.\n"
+        "what the program holds, a network that its own simple components do not give.\n"
         "Exit status 1 when it finds any."));
     const QCommandLineOption json(QStringLiteral("json"),
         QStringLiteral("Print {\"problems\": [{\"kind\": ..., \"ids\": [...], \"text\": ...}]} instead."));
