@@ -267,7 +267,6 @@ void PrintTo(const TCheckCase& c, std::ostream* os)
     *os << c.Shows;
 }
 
-
 std::vector<TKbRecord> With(std::vector<TKbRecord> records, const std::vector<TKbRecord>& more)
 {
     records.insert(records.end(), more.begin(), more.end());
