@@ -12,10 +12,8 @@ namespace {
 // The name of the first fact with this Id, or the Id itself when no fact has it.
 std::string FactTitle(std::int32_t id)
 {
-    for (int k = 1; k <= FactCount; ++k)
-        if (Facts[k].Id == id)
-            return "«" + kb::Cp1251ToUtf8(Facts[k].Name.View()) + "»";
-    return "«" + std::to_string(id) + "»";
+    const int k = FactIndexOf(id);
+    return "«" + (k != 0 ? kb::Cp1251ToUtf8(Facts[k].Name.View()) : std::to_string(id)) + "»";
 }
 
 void RemoveSelected(int position)

@@ -4,24 +4,6 @@
 
 namespace kb {
 
-namespace {
-
-// The constituents of a rule that lie inside Parts (a loaded Count may not).
-int PartsInUse(const TRule& rule)
-{
-    return std::clamp(rule.Count, 0, TRule::MaxParts);
-}
-
-bool FactExists(std::int32_t id)
-{
-    for (int i = 1; i <= FactCount; ++i)
-        if (Facts[i].Id == id)
-            return true;
-    return false;
-}
-
-} // namespace
-
 TNewFactFault CheckNewFact(bool derived)
 {
     if (FactCount >= MaxFacts)
@@ -80,7 +62,7 @@ bool AddPick(std::int32_t id)
 bool PicksNameFacts(std::int32_t newId)
 {
     for (int m = 1; m <= PickCount; ++m)
-        if (Picks[m] == newId || !FactExists(Picks[m]))
+        if (Picks[m] == newId || FactIndexOf(Picks[m]) == 0)
             return false;
     return true;
 }
@@ -88,7 +70,7 @@ bool PicksNameFacts(std::int32_t newId)
 bool FactInUse(std::int32_t id)
 {
     for (int r = 1; r <= RuleCount; ++r)
-        for (int m = 1; m <= PartsInUse(Rules[r]); ++m)
+        for (int m = 1; m <= PartsInUse(Rules[r].Count); ++m)
             if (Rules[r].Parts[m] == id)
                 return true;
     return false;
@@ -114,7 +96,7 @@ bool RemovePart(int rule, int position)
     if (rule < 1 || rule > RuleCount)
         return false;
     TRule& r = Rules[rule];
-    const int count = PartsInUse(r);
+    const int count = PartsInUse(r.Count);
     if (position < 1 || position > count)
         return false;
     for (int q = position; q < count; ++q)
@@ -129,7 +111,7 @@ std::vector<TPartRow> ListParts(std::int32_t id)
     for (int r = 1; r <= RuleCount; ++r) {
         if (Rules[r].Id != id)
             continue;
-        for (int m = 1; m <= PartsInUse(Rules[r]); ++m)
+        for (int m = 1; m <= PartsInUse(Rules[r].Count); ++m)
             for (int j = 1; j <= FactCount; ++j)
                 if (Facts[j].Id == Rules[r].Parts[m])
                     rows.push_back({j, r, m});

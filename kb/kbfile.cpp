@@ -33,12 +33,6 @@ std::int32_t GetInt32(const TKbBytes& bytes, std::size_t at)
     return static_cast<std::int32_t>(bits);
 }
 
-// How many entries of Parts a Count stands for.
-int PartsInUse(std::int32_t count)
-{
-    return std::clamp<std::int32_t>(count, 0, TRule::MaxParts);
-}
-
 std::string Utf8Name(const TName& name)
 {
     return Cp1251ToUtf8(name.View());

@@ -30,17 +30,13 @@ std::int32_t FoundId = 0;
 TChainFault ChainFault = TChainFault::None;
 std::int32_t FaultId = 0;
 
-namespace {
-
-bool IdTaken(std::int64_t id)
+int FactIndexOf(std::int32_t id)
 {
     for (int i = 1; i <= FactCount; ++i)
         if (Facts[i].Id == id)
-            return true;
-    return false;
+            return i;
+    return 0;
 }
-
-} // namespace
 
 std::int32_t NextFactId()
 {
@@ -48,7 +44,7 @@ std::int32_t NextFactId()
         return 1;
     constexpr std::int64_t Top = std::numeric_limits<std::int32_t>::max();
     const std::int64_t next = std::int64_t(Facts[FactCount].Id) + 1;
-    if (next <= Top && !IdTaken(next))
+    if (next <= Top && FactIndexOf(static_cast<std::int32_t>(next)) == 0)
         return static_cast<std::int32_t>(next);
     std::int64_t largest = Facts[1].Id;
     for (int i = 2; i <= FactCount; ++i)
@@ -57,7 +53,7 @@ std::int32_t NextFactId()
         return static_cast<std::int32_t>(largest + 1);
     // The largest Id is taken up to the top of the range: the smallest free positive Id.
     std::int64_t candidate = 1;
-    while (IdTaken(candidate))
+    while (FactIndexOf(static_cast<std::int32_t>(candidate)) != 0)
         ++candidate;
     return static_cast<std::int32_t>(candidate);
 }

@@ -78,6 +78,16 @@ extern std::int32_t FoundId;
 extern TChainFault ChainFault;
 extern std::int32_t FaultId;
 
+// The position in Facts of the first fact with this Id, or 0 when no fact has it.
+int FactIndexOf(std::int32_t id);
+
+// How many entries of Parts a Count stands for (a Count read from a file may lie
+// outside 0..10).
+inline int PartsInUse(std::int32_t count)
+{
+    return count < 0 ? 0 : count > TRule::MaxParts ? TRule::MaxParts : count;
+}
+
 // The Id of a new fact: the last fact's Id plus one, or 1 for an empty table; when that
 // Id is already taken (a loaded base whose Ids do not rise), the largest Id plus one.
 std::int32_t NextFactId();

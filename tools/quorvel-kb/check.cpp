@@ -232,18 +232,8 @@ private:
 // The title of the first fact in the store with this id.
 std::string StoreTitle(std::int32_t id)
 {
-    for (int k = 1; k <= FactCount; ++k)
-        if (Facts[k].Id == id)
-            return Quoted(Facts[k].Name) + " (Id " + std::to_string(id) + ")";
-    return "Id " + std::to_string(id);
-}
-
-bool IsFact(std::int32_t id)
-{
-    for (int k = 1; k <= FactCount; ++k)
-        if (Facts[k].Id == id)
-            return true;
-    return false;
+    const int k = FactIndexOf(id);
+    return k != 0 ? Quoted(Facts[k].Name) + " (Id " + std::to_string(id) + ")" : "Id " + std::to_string(id);
 }
 
 // The distinct facts without a rule that a derived fact is made of, through every rule
@@ -309,7 +299,7 @@ void NetworksNeverDerived(TChecker& checker)
         CollectComponents(id, seen, components);
         std::vector<std::int32_t> missing;
         for (const std::int32_t component : components)
-            if (!IsFact(component))
+            if (FactIndexOf(component) == 0)
                 missing.push_back(component);
         if (!missing.empty()) {
             std::vector<std::int32_t> ids{id};

@@ -48,10 +48,8 @@ std::string Utf8(const TName& name)
 // «name» (Id) of the first fact with the Id, or the bare Id when no fact has it.
 std::string Title(std::int32_t id)
 {
-    for (int k = 1; k <= FactCount; ++k)
-        if (Facts[k].Id == id)
-            return "«" + Utf8(Facts[k].Name) + "» (" + std::to_string(id) + ")";
-    return std::to_string(id);
+    const int k = FactIndexOf(id);
+    return k != 0 ? "«" + Utf8(Facts[k].Name) + "» (" + std::to_string(id) + ")" : std::to_string(id);
 }
 
 std::string Titles(const std::vector<std::int32_t>& ids)
@@ -205,14 +203,6 @@ std::optional<std::int32_t> GoalByName(const std::string& utf8Name, std::string&
     else
         error = "no fact is named «" + utf8Name + "»";
     return std::nullopt;
-}
-
-bool IsComponentId(std::int32_t id)
-{
-    for (int k = 1; k <= FactCount; ++k)
-        if (Facts[k].Id == id)
-            return true;
-    return false;
 }
 
 bool IsGoalId(std::int32_t id)

@@ -31,8 +31,8 @@ struct TConsultation {
 std::optional<std::int32_t> ComponentByName(const std::string& utf8Name, std::string& error);
 // The same for a goal, which the window takes from the derived facts only.
 std::optional<std::int32_t> GoalByName(const std::string& utf8Name, std::string& error);
-// Whether the window lists the id among the components, or among the goals.
-bool IsComponentId(std::int32_t id);
+// Whether the window lists the id among the goals (it lists every fact's id among the
+// components).
 bool IsGoalId(std::int32_t id);
 
 TConsultation Consult(const std::vector<TChoice>& choices);

@@ -354,7 +354,7 @@ int Consult(const QStringList& args)
                 const auto id = IdArgument(item);
                 if (!id)
                     return UsageError(command, QStringLiteral("'%1' is not a list of Ids such as 1,5,5").arg(value));
-                if (!kbtool::IsComponentId(*id))
+                if (FactIndexOf(*id) == 0)
                     return UsageError(command, QStringLiteral("no fact has the Id %1").arg(*id));
                 choices.push_back({false, *id});
             }
