@@ -99,7 +99,6 @@ QStringList TListBox::Items() const
 
 void TListBox::SetRowHeight(int pixels)
 {
-    RowHeight = pixels;
     setItemDelegate(new TRowDelegate(pixels, this));
 }
 

@@ -40,9 +40,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event = nullptr) const override;
-
-private:
-    int RowHeight = 0;
 };
 
 } // namespace platform
