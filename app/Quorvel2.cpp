@@ -472,7 +472,7 @@ void ShowLoadedBase(const kb::TLoadReport& report, const TShownBase& before)
     for (int i = 1; i <= FactCount; ++i)
         FmMain->ListBox3->Add(NameText(Facts[i].Name));
     for (int r = 1; r <= RuleCount; ++r)
-        FmMain->ListBox5->Add(NameText(Facts[report.RuleFact[r]].Name));
+        FmMain->ListBox5->Add(NameText(Facts[FactOfRule(r)].Name));
 }
 
 // Runs the open dialog and reads the chosen file into the store and the lists.
@@ -535,7 +535,7 @@ void TFmMain::N3Click(QObject* /*Sender*/)
     // The question before replacing a file is about the completed name, so it is asked
     // here rather than by the dialog.
     const std::string path = kb::WithDatExtension(LocalPath(SaveDialog1.FileName));
-    if (platform::FileExists(path)) {
+    if (platform::NameTaken(path)) {
         const QString shown = QFileInfo(QFile::decodeName(path.c_str())).fileName();
         if (platform::MessageBox(QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown),
                 QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)

@@ -379,7 +379,7 @@ void TForm1::AddComplexFact()
         return;
     // The rule before any list, so that a refused rule leaves lists and tables alike:
     // the new fact, the last entry of Facts, is taken back.
-    if (!kb::AppendRuleFromPicks(Facts[index].Id)) {
+    if (!kb::AppendRuleFromPicks(index)) {
         --FactCount;
         platform::ShowMessage(RuleCount >= MaxRules ? MsgRulesFull : MsgPartsFull);
         return;
@@ -402,7 +402,7 @@ void TForm1::ListBox1Click(QObject* /*Sender*/)
     const int row = ListBox1->ItemIndex();
     if (row < 0 || row >= FactCount)
         return;
-    for (const kb::TPartRow& part : kb::ListParts(Facts[row + 1].Id)) {
+    for (const kb::TPartRow& part : kb::ListParts(row + 1)) {
         ListBox2->Add(NameText(Facts[part.Fact].Name));
         QListWidgetItem* item = ListBox2->item(ListBox2->Count() - 1);
         item->setData(RuleRole, part.Rule);
@@ -448,8 +448,9 @@ void TForm1::DeleteFact()
         const QString name = NameText(Facts[j].Name);
         ListBox1->Add(name);
         FmMain->ListBox3->Add(name);
+        // The fact's own rule only: another fact may share its Id.
         for (int r = 1; r <= RuleCount; ++r)
-            if (Rules[r].Id == Facts[j].Id)
+            if (FactOfRule(r) == j)
                 FmMain->ListBox5->Add(name);
     }
 }
@@ -464,7 +465,7 @@ void TForm1::SpeedButton2Click(QObject* /*Sender*/)
     const QListWidgetItem* item = ListBox2->item(partRow);
     const int rule = item->data(RuleRole).toInt();
     const int position = item->data(PositionRole).toInt();
-    if (rule < 1 || rule > RuleCount || Rules[rule].Id != Facts[factRow + 1].Id)
+    if (rule < 1 || rule > RuleCount || FactOfRule(rule) != factRow + 1)
         return;
     if (platform::MessageBox(MsgConfirm, CaptionConfirm, platform::TMsgIcon::Question, platform::TMsgButtons::YesNo)
         == platform::TModalResult::No)

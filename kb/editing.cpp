@@ -36,13 +36,14 @@ int AppendFact(std::string_view name)
     return FactCount;
 }
 
-bool AppendRuleFromPicks(std::int32_t id)
+bool AppendRuleFromPicks(int fact)
 {
-    if (RuleCount >= MaxRules || PickCount < 0 || PickCount > TRule::MaxParts)
+    if (RuleCount >= MaxRules || PickCount < 0 || PickCount > TRule::MaxParts || fact < 1 || fact > FactCount)
         return false;
     ++RuleCount;
+    RuleFact[RuleCount] = fact;
     TRule& rule = Rules[RuleCount];
-    rule.Id = id;
+    rule.Id = Facts[fact].Id;
     rule.Count = PickCount;
     rule.IsGoal = 1;
     for (int m = 1; m <= PickCount; ++m)
@@ -80,14 +81,20 @@ void RemoveFact(int index)
 {
     if (index < 1 || index > FactCount)
         return;
-    const std::int32_t id = Facts[index].Id;
+    // Whose each rule is, taken while Facts still stands as it did.
+    kb::TTable<std::int32_t, MaxRules> owner;
+    for (int r = 1; r <= RuleCount; ++r)
+        owner[r] = FactOfRule(r);
     for (int j = index; j < FactCount; ++j)
         Facts[j] = Facts[j + 1];
     --FactCount;
     int kept = 0;
-    for (int r = 1; r <= RuleCount; ++r)
-        if (Rules[r].Id != id)
-            Rules[++kept] = Rules[r];
+    for (int r = 1; r <= RuleCount; ++r) {
+        if (owner[r] == index)
+            continue;
+        Rules[++kept] = Rules[r];
+        RuleFact[kept] = owner[r] > index ? owner[r] - 1 : owner[r];
+    }
     RuleCount = kept;
 }
 
@@ -105,11 +112,11 @@ bool RemovePart(int rule, int position)
     return true;
 }
 
-std::vector<TPartRow> ListParts(std::int32_t id)
+std::vector<TPartRow> ListParts(int fact)
 {
     std::vector<TPartRow> rows;
     for (int r = 1; r <= RuleCount; ++r) {
-        if (Rules[r].Id != id)
+        if (FactOfRule(r) != fact)
             continue;
         for (int m = 1; m <= PartsInUse(Rules[r].Count); ++m)
             for (int j = 1; j <= FactCount; ++j)

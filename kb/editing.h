@@ -32,9 +32,9 @@ bool NameExists(std::string_view name);
 // in Facts, or 0 when Facts is full.
 int AppendFact(std::string_view name);
 
-// Appends the rule of fact id made of Picks[1..PickCount], marked as a complete
+// Appends the rule of Facts[fact] made of Picks[1..PickCount], marked as a complete
 // network; false (nothing written) when Rules is full or the picks do not fit a rule.
-bool AppendRuleFromPicks(std::int32_t id);
+bool AppendRuleFromPicks(int fact);
 
 // Appends a picked constituent; false when MaxPartsPicked are picked already.
 bool AddPick(std::int32_t id);
@@ -45,7 +45,8 @@ bool PicksNameFacts(std::int32_t newId);
 // True when id is a constituent of any rule.
 bool FactInUse(std::int32_t id);
 
-// Removes Facts[index] and every rule with its Id; the entries behind move up.
+// Removes Facts[index] and its own rule; the entries behind move up. A rule of another
+// fact that shares the Id stays with that fact.
 void RemoveFact(int index);
 
 // Removes Parts[position] of Rules[rule]; the constituents behind move up. False when
@@ -60,9 +61,9 @@ struct TPartRow {
     int Position; // index in that rule's Parts
 };
 
-// The rows that list the constituents of the fact with this id: for each of its rules
-// in order, for each constituent, every fact with that Id in table order. A
-// constituent that names no fact has no row.
-std::vector<TPartRow> ListParts(std::int32_t id);
+// The rows that list the constituents of Facts[fact]: for its own rule, for each
+// constituent, every fact with that Id in table order. A constituent that names no
+// fact has no row.
+std::vector<TPartRow> ListParts(int fact);
 
 } // namespace kb

@@ -73,7 +73,7 @@ TKbRecord RecordOfFact(int i)
     record.Id = Facts[i].Id;
     record.Name = Facts[i].Name;
     for (int r = 1; r <= RuleCount; ++r) {
-        if (Rules[r].Id != record.Id)
+        if (FactOfRule(r) != i)
             continue;
         record.Count = Rules[r].Count;
         record.IsGoal = Rules[r].IsGoal;
@@ -160,8 +160,7 @@ void LoadBaseFile(const std::string& path, TLoadReport* report)
         rule.Count = record.Count;
         for (int m = 1; m <= record.Count; ++m)
             rule.Parts[m] = record.Parts[m];
-        if (report)
-            report->RuleFact[RuleCount] = FactCount;
+        RuleFact[RuleCount] = FactCount;
     }
     if (fault)
         throw *fault;

@@ -32,7 +32,7 @@ TKbBytes EncodeRecord(const TKbRecord& record);
 // A length byte above 40 counts as 40; bytes past the name and past Parts[Count] are ignored.
 TKbRecord DecodeRecord(const TKbBytes& bytes);
 
-// The record of Facts[i], with the rule whose Id is the fact's when there is one.
+// The record of Facts[i], with the fact's own rule when it has one.
 TKbRecord RecordOfFact(int i);
 
 // ".dat" appended unless the name already ends in it, in any letter case.
@@ -48,17 +48,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What a load put into the tables, for a window that lists them: two facts may share
-// an Id, so a rule's Id alone does not say which fact's name it is listed under.
+// What a load put into the tables, for a window that lists them.
 struct TLoadReport {
     // False while the tables still hold the previous base (the file could not be
     // opened, or was refused); true once they hold what was read, a failed read too.
     bool Replaced = false;
-    // RuleFact[r]: the index in Facts of the record that gave Rules[r].
-    TTable<int, MaxRules> RuleFact;
 };
 
-// Reads path into Facts and Rules, and into report when one is given.
+// Reads path into Facts, Rules and RuleFact (the record that gave each rule), and into
+// report when one is given.
 // - The file cannot be opened: platform::EInOutError, the tables unchanged.
 // - More than MaxFacts records, more than MaxRules derived ones or a Count above
 //   TRule::MaxParts: EBaseTooLarge, the tables unchanged.

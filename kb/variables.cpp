@@ -15,6 +15,7 @@ kb::TTable<TFact, MaxFacts> Facts;
 std::int32_t FactCount = 0;
 kb::TTable<TRule, MaxRules> Rules;
 std::int32_t RuleCount = 0;
+kb::TTable<std::int32_t, MaxRules> RuleFact;
 kb::TTable<std::int32_t, MaxSelected> Selected;
 std::int32_t SelCount = 0;
 kb::TTable<std::int32_t, MaxPicks> Picks;
@@ -36,6 +37,29 @@ int FactIndexOf(std::int32_t id)
         if (Facts[i].Id == id)
             return i;
     return 0;
+}
+
+int FactOfRule(int r)
+{
+    int previous = 0;
+    int fact = 0;
+    for (int k = 1; k <= r; ++k) {
+        const std::int32_t id = Rules[k].Id;
+        const int kept = RuleFact[k];
+        if (kept > previous && kept <= FactCount && Facts[kept].Id == id) {
+            fact = kept;
+        } else {
+            fact = 0;
+            for (int i = previous + 1; i <= FactCount && fact == 0; ++i)
+                if (Facts[i].Id == id)
+                    fact = i;
+            if (fact == 0)
+                fact = FactIndexOf(id);
+        }
+        if (fact > previous)
+            previous = fact;
+    }
+    return fact;
 }
 
 std::int32_t NextFactId()

@@ -79,6 +79,14 @@ bool FileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool NameTaken(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    return !S_ISLNK(st.st_mode) ? !S_ISDIR(st.st_mode) : ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
 namespace {
 
 [[noreturn]] void ThrowErrno()
@@ -86,21 +94,60 @@ namespace {
     throw EInOutError::FromErrno(errno);
 }
 
-// The file that a name finally stands for, so that a link is written through, not replaced.
-std::string ResolveTarget(const std::string& path)
-{
-    char resolved[PATH_MAX];
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), resolved))
-        return resolved;
-    return path;
-}
-
 // The directory part of path with its final slash, or "" for a name in the current one.
 std::string DirectoryOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The name that path finally stands for once every link on it is followed: the name
+// itself when it is no link, or the missing name a dangling link points to.
+std::string FollowLinks(const std::string& path)
+{
+    // As many links as the kernel follows before it gives up with ELOOP.
+    constexpr int MaxLinks = 40;
+    std::string name = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                return name;
+            ThrowErrno();
+        }
+        if (!S_ISLNK(st.st_mode))
+            return name;
+        if (links == MaxLinks)
+            throw EInOutError::FromErrno(ELOOP);
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(name.c_str(), target, sizeof target);
+        if (length < 0)
+            ThrowErrno();
+        if (std::size_t(length) == sizeof target)
+            throw EInOutError::FromErrno(ENAMETOOLONG);
+        const std::string to(target, std::size_t(length));
+        name = to.front() == '/' ? to : DirectoryOf(name) + to;
+    }
+}
+
+// Writes all of bytes at offset 0 of fd; false with errno set when it cannot.
+bool WriteAllAt(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    return true;
 }
 
 } // namespace
@@ -123,7 +170,10 @@ void TRecordFile::Discard()
     if (Writing && !TempPath.empty())
         ::unlink(TempPath.c_str());
     Writing = false;
+    InPlace = false;
     TempPath.clear();
+    NewBytes.clear();
+    OldBytes.clear();
 }
 
 void TRecordFile::Reset(const std::string& path)
@@ -157,32 +207,94 @@ void TRecordFile::Reset(const std::string& path)
 void TRecordFile::Rewrite(const std::string& path)
 {
     Discard();
-    FinalPath = ResolveTarget(path);
-    // A file that may not be written is not replaced by a new one either.
-    if (::faccessat(AT_FDCWD, FinalPath.c_str(), F_OK, AT_EACCESS) == 0
-        && ::faccessat(AT_FDCWD, FinalPath.c_str(), W_OK, AT_EACCESS) != 0)
-        ThrowErrno();
+    FinalPath = FollowLinks(path);
+    struct stat old {};
+    const bool exists = ::lstat(FinalPath.c_str(), &old) == 0;
+    if (exists) {
+        if (S_ISDIR(old.st_mode))
+            throw EInOutError::FromErrno(EISDIR);
+        // Opening a pipe or a device for writing may block for good or reach hardware.
+        if (!S_ISREG(old.st_mode))
+            throw EInOutError::FromErrno(EACCES);
+        // A file that may not be written is not replaced by a new one either.
+        if (::faccessat(AT_FDCWD, FinalPath.c_str(), W_OK, AT_EACCESS) != 0)
+            ThrowErrno();
+        // A new file would leave the other names with the old bytes.
+        if (old.st_nlink > 1) {
+            StartInPlace();
+            return;
+        }
+    }
     // The new file's own name is short, so that any valid final name leaves room for it.
     static std::atomic<unsigned> serial{0};
     const std::string dir = DirectoryOf(FinalPath);
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         const std::string candidate = dir + ".quorvel-" + std::to_string(::getpid()) + "-"
             + std::to_string(serial++) + ".tmp";
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            Fd = fd;
             TempPath = candidate;
-            Writing = true;
-            Position = 0;
-            struct stat old {};
-            if (::stat(FinalPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-                ::fchmod(Fd, old.st_mode & 07777);
-            return;
-        }
-        if (errno != EEXIST)
+        } else if (errno != EEXIST) {
+            // A folder that takes no new files may still hold a file that can be written.
+            if (exists && (errno == EACCES || errno == EPERM)) {
+                StartInPlace();
+                return;
+            }
             ThrowErrno();
+        }
     }
-    throw EInOutError::FromErrno(EEXIST);
+    if (fd < 0)
+        throw EInOutError::FromErrno(EEXIST);
+    Fd = fd;
+    Writing = true;
+    Position = 0;
+    if (!exists)
+        return;
+    struct stat made {};
+    if (::fstat(Fd, &made) != 0 || ((made.st_uid != old.st_uid || made.st_gid != old.st_gid)
+                                       && ::fchown(Fd, old.st_uid, old.st_gid) != 0)) {
+        // The new file cannot take the old one's owner and group: the old file stays.
+        Discard();
+        StartInPlace();
+        return;
+    }
+    // After the owner, which clears the set-id bits.
+    ::fchmod(Fd, old.st_mode & 07777);
+}
+
+// Opens the old file for a rewrite in place and keeps its bytes for a failed one.
+void TRecordFile::StartInPlace()
+{
+    const int fd = ::open(FinalPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        ThrowErrno();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISREG(st.st_mode) ? errno : EACCES;
+        ::close(fd);
+        throw EInOutError::FromErrno(error);
+    }
+    Fd = fd;
+    std::string old;
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = ::pread(Fd, buffer, sizeof buffer, off_t(old.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            Discard();
+            throw EInOutError::FromErrno(error);
+        }
+        if (n == 0)
+            break;
+        old.append(buffer, std::size_t(n));
+    }
+    OldBytes = std::move(old);
+    Writing = true;
+    InPlace = true;
+    Position = 0;
 }
 
 bool TRecordFile::Eof()
@@ -220,6 +332,11 @@ void TRecordFile::Write(const void* record)
     if (Fd < 0 || !Writing)
         throw EInOutError::FromErrno(EBADF);
     const auto* in = static_cast<const char*>(record);
+    if (InPlace) {
+        NewBytes.append(in, RecordSize);
+        Position += static_cast<long long>(RecordSize);
+        return;
+    }
     std::size_t done = 0;
     while (done < RecordSize) {
         const ssize_t n = ::write(Fd, in + done, RecordSize - done);
@@ -244,6 +361,10 @@ void TRecordFile::Close()
         Fd = -1;
         if (::close(fd) != 0)
             ThrowErrno();
+        return;
+    }
+    if (InPlace) {
+        CloseInPlace();
         return;
     }
     if (::fsync(Fd) != 0) {
@@ -272,6 +393,28 @@ void TRecordFile::Close()
         ::fsync(dirFd);
         ::close(dirFd);
     }
+}
+
+// The new bytes over the old ones, flushed; on any failure the old bytes go back.
+void TRecordFile::CloseInPlace()
+{
+    // The old tail is cut only once the new bytes are on disk, so that putting the old
+    // bytes back never needs more room than the file already has.
+    const bool written = WriteAllAt(Fd, NewBytes) && ::fsync(Fd) == 0
+        && (NewBytes.size() >= OldBytes.size() || (::ftruncate(Fd, off_t(NewBytes.size())) == 0 && ::fsync(Fd) == 0));
+    if (!written) {
+        const int error = errno;
+        if (WriteAllAt(Fd, OldBytes))
+            ::ftruncate(Fd, off_t(OldBytes.size()));
+        ::fsync(Fd);
+        Discard();
+        throw EInOutError::FromErrno(error);
+    }
+    const int fd = Fd;
+    Fd = -1;
+    Discard();
+    if (::close(fd) != 0)
+        ThrowErrno();
 }
 
 } // namespace platform

@@ -2,6 +2,9 @@
 // Files of fixed-size records, and the input/output error that every failed file
 // operation raises. A file opened with Rewrite is written beside its final name and
 // put in place by Close, so a failed write never destroys the file that was there.
+// Where a new file cannot stand in for the old one (the old file has other hard links,
+// an owner or group that the new one could not be given, or a folder that takes no new
+// files), Close rewrites the old file in place and puts its old bytes back on failure.
 
 #include <cstddef>
 #include <stdexcept>
@@ -37,6 +40,10 @@ public:
 
 bool FileExists(const std::string& path);
 
+// True when saving to path would replace what the name stands for: a file, a link
+// (also one that leads nowhere or in a loop) or anything else that is not a folder.
+bool NameTaken(const std::string& path);
+
 class TRecordFile {
 public:
     explicit TRecordFile(std::size_t recordSize);
@@ -47,8 +54,10 @@ public:
     // Opens an existing file for reading. Anything but a regular file (a directory, a
     // named pipe, a device) is refused with "File access denied".
     void Reset(const std::string& path);
-    // Starts a new file, under a short name of its own in the same directory, that
-    // replaces path when Close succeeds.
+    // Starts the records that replace the file path names when Close succeeds. A link
+    // is written through: its target gets the records, and a dangling link's target
+    // is made where the link points. A loop of links is "Invalid filename"; a name
+    // that stands for anything but a regular file is "File access denied".
     void Rewrite(const std::string& path);
     // True when the read position has reached the end of the file.
     bool Eof();
@@ -59,6 +68,8 @@ public:
 
 private:
     void Discard();
+    void StartInPlace();
+    void CloseInPlace();
 
     std::size_t RecordSize;
     int Fd = -1;
@@ -66,6 +77,10 @@ private:
     long long Position = 0;
     std::string FinalPath;
     std::string TempPath;
+    // In place: the records wait here for Close, which writes them over OldBytes.
+    bool InPlace = false;
+    std::string NewBytes;
+    std::string OldBytes;
 };
 
 } // namespace platform

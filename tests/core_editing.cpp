@@ -16,6 +16,7 @@ protected:
     {
         Facts = {};
         Rules = {};
+        RuleFact = {};
         Selected = {};
         Picks = {};
         FactCount = RuleCount = SelCount = PickCount = 0;
@@ -114,6 +115,7 @@ TEST_F(TEditingTest, ARuleTakesThePicksInOrderAndIsANetwork)
 {
     Fact(1, "a");
     Fact(2, "b");
+    Fact(3, "n");
     Pick({2, 1, 2});
     ASSERT_TRUE(kb::AppendRuleFromPicks(3));
     ASSERT_EQ(RuleCount, 1);

@@ -28,6 +28,7 @@ void ClearBase()
 {
     Facts = {};
     Rules = {};
+    RuleFact = {};
     FactCount = 0;
     RuleCount = 0;
 }
@@ -411,7 +412,7 @@ TEST_P(KbReportTest, SaysWhatTheLoadPutIntoTheTables)
     EXPECT_EQ(report.Replaced, c.Replaced);
     std::vector<int> ruleFacts;
     for (int r = 1; r <= RuleCount && c.Replaced; ++r)
-        ruleFacts.push_back(report.RuleFact[r]);
+        ruleFacts.push_back(RuleFact[r]);
     EXPECT_EQ(ruleFacts, c.RuleFacts);
 }
 

@@ -23,6 +23,7 @@ inline void Reset()
 {
     Facts = {};
     Rules = {};
+    RuleFact = {};
     Selected = {};
     Picks = {};
     Known = {};
