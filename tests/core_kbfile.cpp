@@ -4,6 +4,7 @@
 #include "filetest.h"
 
 #include "kb/cp1251.h"
+#include "kb/editing.h"
 #include "kb/kbfile.h"
 #include "kb/variables.h"
 #include "platform/typedfile.h"
@@ -433,6 +434,65 @@ INSTANTIATE_TEST_SUITE_P(Files, KbReportTest,
     [](const testing::TestParamInfo<TReportCase>& info) { return std::string(info.param.Name); });
 
 // A file that the store cannot hold, given as the records it consists of.
+// Files in which facts share an Id: the load knows which record gave each rule, so
+// saving what was loaded gives the file back byte for byte.
+struct TSharedIdCase {
+    const char* Name;
+    std::vector<std::string> Records;
+};
+
+void PrintTo(const TSharedIdCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class KbSharedIdTest : public KbFileTest, public testing::WithParamInterface<TSharedIdCase> {};
+
+std::string Joined(const std::vector<std::string>& records)
+{
+    std::string file;
+    for (const std::string& record : records)
+        file += record;
+    return file;
+}
+
+TEST_P(KbSharedIdTest, SavingWhatWasLoadedGivesTheSameBytes)
+{
+    const std::string file = Joined(GetParam().Records);
+    WriteBytes(Dir / "shared.dat", file);
+    kb::LoadBaseFile(Dir / "shared.dat");
+    kb::SaveBaseFile(Dir / "saved.dat");
+    EXPECT_EQ(ReadBytes(Dir / "saved.dat"), file);
+}
+
+// Deleting any one fact of such a base leaves the others, each with its own rule.
+TEST_P(KbSharedIdTest, DeletingAFactKeepsTheOtherRecordsAsTheyWere)
+{
+    const std::vector<std::string>& records = GetParam().Records;
+    for (std::size_t gone = 0; gone < records.size(); ++gone) {
+        SCOPED_TRACE("deleting record " + std::to_string(gone + 1));
+        WriteBytes(Dir / "shared.dat", Joined(records));
+        kb::LoadBaseFile(Dir / "shared.dat");
+        kb::RemoveFact(int(gone) + 1);
+        kb::SaveBaseFile(Dir / "saved.dat");
+        std::vector<std::string> left = records;
+        left.erase(left.begin() + std::ptrdiff_t(gone));
+        EXPECT_EQ(ReadBytes(Dir / "saved.dat"), Joined(left));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KbSharedIdTest,
+    testing::Values(TSharedIdCase{"SimpleBeforeNetwork",
+                        {RecordBytes(1, "Part"), RecordBytes(5, "Simple"), RecordBytes(5, "Network", 2, 1)}},
+        TSharedIdCase{"NetworkBeforeSimple",
+            {RecordBytes(1, "Part"), RecordBytes(5, "Network", 2, 1), RecordBytes(5, "Simple")}},
+        TSharedIdCase{"TwoRulesOneId",
+            {RecordBytes(1, "Part"), RecordBytes(5, "Assembly", 3, 0), RecordBytes(5, "Network", 2, 1)}},
+        TSharedIdCase{"SimpleBetweenTwoRules",
+            {RecordBytes(5, "First", 2, 1), RecordBytes(5, "Simple"), RecordBytes(2, "Other"),
+                RecordBytes(5, "Last", 4, 2)}}),
+    [](const testing::TestParamInfo<TSharedIdCase>& info) { return std::string(info.param.Name); });
+
 struct TCapacityCase {
     const char* Name;
     int Simple;

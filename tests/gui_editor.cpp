@@ -6,6 +6,7 @@
 #include "app/Quorvel2.h"
 #include "editor/laba2.h"
 #include "kb/cp1251.h"
+#include "kb/kbfile.h"
 #include "kb/variables.h"
 
 #include <QApplication>
@@ -985,6 +986,60 @@ INSTANTIATE_TEST_SUITE_P(Facts, TDeleteFactTest,
         TDeleteCase{"ComponentInUse", 0, {1, 2, 3, 4, 5, 6, 7}, {"Star", "Ring", "Big"}, true},
         TDeleteCase{"IntermediateFactInUse", 1, {1, 2, 3, 4, 5, 6, 7}, {"Star", "Ring", "Big"}, true}),
     [](const testing::TestParamInfo<TDeleteCase>& info) { return std::string(info.param.Shows); });
+
+// A loaded base in which a simple fact and a network share the Id 5: each fact keeps
+// its own rule through a deletion, and every row of ListBox5 stands for a rule.
+class TSharedIdDeleteTest : public TEditorTest, public testing::WithParamInterface<int> {};
+
+TEST_P(TSharedIdDeleteTest, KeepsEachRuleWithItsOwnFactAndListBox5RowForRow)
+{
+    std::string file;
+    const auto add = [&](int id, const char* name, std::vector<int> parts) {
+        kb::TKbRecord record;
+        record.Id = id;
+        record.Name = TName::FromBytes(name);
+        record.Count = int(parts.size());
+        for (int m = 1; m <= record.Count; ++m)
+            record.Parts[m] = parts[std::size_t(m - 1)];
+        record.IsGoal = 1;
+        const kb::TKbBytes bytes = kb::EncodeRecord(record);
+        file.append(bytes.begin(), bytes.end());
+    };
+    add(1, "Part", {});
+    add(5, "Simple", {});
+    add(5, "Net", {1, 1});
+    add(7, "Spare", {});
+    TTempDir dir;
+    WriteBytes(dir / "shared.dat", file);
+    kb::LoadBaseFile(dir / "shared.dat");
+    FmMain->ListBox3->Clear();
+    FmMain->ListBox5->Clear();
+    for (const QString& name : FactNames())
+        FmMain->ListBox3->Add(name);
+    FmMain->ListBox5->Add(QStringLiteral("Net"));
+
+    Open();
+    ClickRow(Form1->ListBox1, 1);
+    EXPECT_EQ(Form1->ListBox2->Count(), 0) << "the simple fact has no constituents of its own";
+    const int deleted = GetParam();
+    ClickRow(Form1->ListBox1, deleted);
+    Seam.BoxAnswers.push_back(TModalResult::Yes);
+    Press(Form1->SpeedButton5);
+
+    ASSERT_EQ(RuleCount, 1);
+    EXPECT_EQ(PartsOf(1), (std::vector<int>{1, 1}));
+    EXPECT_EQ(FmMain->ListBox5->Items(), QStringList{"Net"});
+    const int net = int(FactNames().indexOf(QStringLiteral("Net")));
+    ClickRow(Form1->ListBox1, net);
+    EXPECT_EQ(Form1->ListBox2->Items(), (QStringList{"Part", "Part"}));
+    Close();
+    DoubleClickRow(FmMain->ListBox5, 0);
+    EXPECT_GT(FmMain->seti->Count(), 0) << "the row chooses its network";
+    EXPECT_TRUE(FmMain->seti->Items().contains(QStringLiteral("Net")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TSharedIdDeleteTest, testing::Values(1, 3),
+    [](const testing::TestParamInfo<int>& info) { return std::string(info.param == 1 ? "TheSimpleFact" : "AnUnrelatedFact"); });
 
 TEST_F(TEditorTest, DeletingTheOnlyFactEmptiesEveryList)
 {
