@@ -58,7 +58,7 @@ void Components(TResultOutcome& outcome)
     ForwardChain();
     outcome.ConfirmAllowed = false;
     if (Found == 1) {
-        LookUpNames(FoundId, outcome.Network);
+        NamesOrNumber(FoundId, outcome.Network);
         outcome.Caption = CaptionNetworkBuilt;
     } else {
         outcome.Message = MsgCannotBuild;
@@ -76,7 +76,7 @@ void GoalOnly(TResultOutcome& outcome)
         outcome.Message = "Сеть " + FactTitle(Goals[1]) + " не содержит компонентов";
     } else {
         // Also a network that comes down to a single component (Found = 0).
-        outcome.Network = LookUpNames(Needed, NeedCount);
+        outcome.Network = NamesOrNumbers(Needed, NeedCount);
         outcome.Caption = CaptionComponentsNeeded;
     }
 }
@@ -94,8 +94,8 @@ void Hypothesis(TResultOutcome& outcome)
     CancelMatches();
     if (NeedCount == 0 && SelCount == 0)
         return;
-    outcome.Missing = LookUpNames(Needed, NeedCount);
-    outcome.Surplus = LookUpNames(Selected, SelCount);
+    outcome.Missing = NamesOrNumbers(Needed, NeedCount);
+    outcome.Surplus = NamesOrNumbers(Selected, SelCount);
 }
 
 } // namespace
@@ -105,6 +105,15 @@ void LookUpNames(std::int32_t id, std::vector<TName>& names)
     for (int k = 1; k <= FactCount; ++k)
         if (Facts[k].Id == id)
             names.push_back(Facts[k].Name);
+}
+
+void NamesOrNumber(std::int32_t id, std::vector<TName>& names)
+{
+    const std::size_t before = names.size();
+    LookUpNames(id, names);
+    // « and » are the bytes 0xAB and 0xBB of Windows-1251.
+    if (names.size() == before)
+        names.push_back(TName::FromBytes("\xAB" + std::to_string(id) + "\xBB"));
 }
 
 void ReduceSelected()

@@ -49,6 +49,18 @@ std::vector<TName> LookUpNames(const kb::TTable<std::int32_t, N>& ids, int count
     return names;
 }
 
+// As LookUpNames, but an id that no fact has is listed by its number, «77», so that an
+// answer never drops what is missing or superfluous without a word.
+void NamesOrNumber(std::int32_t id, std::vector<TName>& names);
+template <int N>
+std::vector<TName> NamesOrNumbers(const kb::TTable<std::int32_t, N>& ids, int count)
+{
+    std::vector<TName> names;
+    for (int i = 1; i <= count; ++i)
+        NamesOrNumber(ids[i], names);
+    return names;
+}
+
 // Replaces every chosen derived fact in Selected, through all its levels, by the
 // constituents of its first rule. A cycle (Cycle), an overflow of Selected
 // (SelectedFull) or a reduction of more than MaxReductionSteps steps (TooComplex) stops

@@ -45,6 +45,9 @@ enum : int {
     Fddi = 103,      // no constituents
     Circular = 104,  // [Loop]: reaches a cycle
     Backbone = 105,  // [Bulk, Bulk, Bulk, E]: 31 components
+    Lost = 106,      // [A, 77]: 77 names no fact
+    Phantom = 107,   // [77, 78]: no constituent names a fact
+    Stray = 108,     // [E, 79]: an assembly with a constituent that names no fact
 };
 
 // The hypothesis example's base with a few networks for the edge cases, facts and rules
@@ -73,6 +76,9 @@ void FillBase()
         {Fddi, "FDDI", {Fddi, {}, 0}},
         {Circular, "Кольцевая", {Circular, {Loop}, 1}},
         {Backbone, "Магистраль", {Backbone, {Bulk, Bulk, Bulk, Terminator}, 1}},
+        {Lost, "Неполная", {Lost, {Adapter, 77}, 1}},
+        {Phantom, "Призрачная", {Phantom, {77, 78}, 1}},
+        {Stray, "Сборка с пропуском", {Stray, {Terminator, 79}, 0}},
     };
     for (const auto& d : derived) {
         storefill::AddFact(d.Id, d.Name);
@@ -159,6 +165,13 @@ const TResultCase ResultCases[] = {
         "Слишком много компонентов при разборе «Большая сборка» (больше 30)", false},
     {"HypothesisGoalTooLargeForNeeded", {Adapter}, {Backbone}, {}, {}, {}, "",
         "Слишком много компонентов в сети «Магистраль» (больше 30)", false},
+    // Ids that name no fact are listed by number, and nothing is confirmed while one is left.
+    {"GoalWithConstituentsNamingNoFact", {}, {Phantom}, {"«77»", "«78»"}, {}, {}, NeededCaption, "", false},
+    {"GoalWithOneConstituentNamingNoFact", {}, {Lost}, {"Адаптер", "«77»"}, {}, {}, NeededCaption, "", false},
+    {"HypothesisMissingAnIdThatNamesNoFact", {Adapter}, {Lost}, {}, {"«77»"}, {}, "", "", false},
+    {"HypothesisLeavingAChosenIdThatNamesNoFact", {Stray}, {Arcnet}, {}, {}, {"«79»"}, "", "", false},
+    {"HypothesisWithTheSameIdOnBothSidesCancels", {Stray, Adapter}, {Lost}, {}, {"«77»"}, {"Терминатор", "«79»"},
+        "", "", false},
     // Nothing chosen.
     {"NothingChosen", {}, {}, {}, {}, {}, "", inference::MsgNoConditions, false},
 };
@@ -306,7 +319,7 @@ TEST(EndConsultation, CountsTheChoiceAndPicksEmptyAndKeepsTheRest)
     EXPECT_EQ(Selected[1], Adapter);
     EXPECT_EQ(NeedCount, 1);
     EXPECT_EQ(Found, 1);
-    EXPECT_EQ(FactCount, 16);
+    EXPECT_EQ(FactCount, 19);
 }
 
 } // namespace

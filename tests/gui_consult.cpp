@@ -42,6 +42,8 @@ enum : int {
     Fddi = 103,      // no constituents; not a complete network, or it would always be built
     Circular = 104,  // [Loop]
     Backbone = 105,  // [Bulk, Bulk, Bulk, Terminator]
+    Lost = 110,      // [Adapter, 77]: 77 names no fact
+    Stray = 111,     // [Terminator, 79]: an assembly with a constituent that names no fact
 };
 
 const QString DesignCaption = QStringLiteral("Необходимые для сети компоненты");
@@ -96,6 +98,10 @@ protected:
         AddRule(Circular, {Loop});
         AddFact(Backbone, "Магистраль");
         AddRule(Backbone, {Bulk, Bulk, Bulk, Terminator});
+        AddFact(Lost, "Неполная");
+        AddRule(Lost, {Adapter, 77});
+        AddFact(Stray, "Сборка с пропуском");
+        AddRule(Stray, {Terminator, 79}, 0);
         FillLists();
         Seam.OnBox = [this](const TBoxRequest& box) {
             Shown.push_back({box.Text, W()->facts->Items(), W()->seti->Items(), W()->SpeedButton1->Enabled(),
@@ -523,6 +529,9 @@ const TConsultCase ConsultCases[] = {
     {"ReductionTooLarge", {Bulk, Bulk, Bulk, Terminator}, Ethernet,
         {"Слишком много компонентов при разборе «Большая сборка» (больше 30)"}, {}, {}, {}, DesignCaption},
     {"HypothesisGoalTooLarge", {Adapter}, Backbone, {BackboneTooLarge}, {}, {}, {}, DesignCaption},
+    {"GoalWithAConstituentNamingNoFact", {}, Lost, {}, {"Адаптер", "«77»"}, {}, {}, NeededCaption},
+    {"HypothesisMissingAnIdThatNamesNoFact", {Adapter}, Lost, {}, {}, {"«77»"}, {}, DesignCaption},
+    {"HypothesisLeavingAChosenIdThatNamesNoFact", {Stray}, Arcnet, {}, {}, {}, {"«79»"}, DesignCaption},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultCommandTest, testing::ValuesIn(ConsultCases),
