@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -89,6 +90,81 @@ void BM_ResultHypothesis(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ResultHypothesis)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Assemblies that share assemblies: level 1 is components 1 and 2 and eight copies of
+// level 2, every further level copies copies of the next, the last level empty. Level 1
+// is chosen with components 1..9 and as the goal. Replacing one entry at a time would
+// take more than 10^38 steps; both the reduction and the expansion count copies
+// instead, over the whole table of rules.
+void FillSharedAssemblies(int levels, int copies)
+{
+    FactCount = RuleCount = SelCount = PickCount = KnownCount = GoalCount = NeedCount = 0;
+    for (int id = 1; id <= worstcase::Components; ++id) {
+        ++FactCount;
+        Facts[FactCount].Id = id;
+        Facts[FactCount].Name = worstcase::NameOf("Компонент " + std::to_string(id));
+    }
+    // Deepest level first in the table, as a file may hold it, so that every look-up of
+    // a rule runs through the table.
+    for (int level = levels; level >= 1; --level) {
+        const std::int32_t id = 100 + level;
+        ++FactCount;
+        Facts[FactCount].Id = id;
+        Facts[FactCount].Name = worstcase::NameOf("Сборка " + std::to_string(level));
+        ++RuleCount;
+        TRule& rule = Rules[RuleCount];
+        rule.Id = id;
+        rule.IsGoal = level == 1 ? 1 : 0;
+        rule.Count = 0;
+        if (level == 1) {
+            rule.Parts[++rule.Count] = 1;
+            rule.Parts[++rule.Count] = 2;
+        }
+        const int parts = level == 1 ? TRule::MaxParts : copies;
+        if (level < levels)
+            while (rule.Count < parts)
+                rule.Parts[++rule.Count] = id + 1;
+    }
+}
+
+void ChooseSharedAssemblies()
+{
+    SelCount = 0;
+    Selected[++SelCount] = 101;
+    for (int id = 1; id < worstcase::Components; ++id)
+        Selected[++SelCount] = id;
+    for (int j = 1; j <= SelCount; ++j)
+        Known[j] = Selected[j];
+    KnownCount = SelCount;
+    GoalCount = 1;
+    Goals[1] = 101;
+}
+
+// The heaviest hypothesis check still answered: forty levels of ten copies each.
+void BM_ResultHypothesisSharedAssemblies(benchmark::State& state)
+{
+    FillSharedAssemblies(MaxRules, TRule::MaxParts);
+    inference::TResultOutcome outcome;
+    TimeEach(state, ChooseSharedAssemblies, [&] { outcome = inference::EvaluateResult(); });
+    // 1..9 and 1, 2 chosen, 1, 2 needed: 3..9 and the second 1 and 2 are superfluous.
+    if (!outcome.Message.empty() || !outcome.Missing.empty() || outcome.Surplus.size() != 9)
+        state.SkipWithError("the shared assemblies gave no answer");
+}
+BENCHMARK(BM_ResultHypothesisSharedAssemblies)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The heaviest expansion still taken one step at a time: eight copies of a chain of 39
+// assemblies of one each (313 steps, every scan through the whole table, Needed never
+// past 10 entries). An expansion whose work list would pass 30 is counted instead, so
+// one taken step by step never comes near 30 entries times 40 levels.
+void BM_ResultHypothesisOneStepAtATime(benchmark::State& state)
+{
+    FillSharedAssemblies(MaxRules, 1);
+    inference::TResultOutcome outcome;
+    TimeEach(state, ChooseSharedAssemblies, [&] { outcome = inference::EvaluateResult(); });
+    if (!outcome.Message.empty() || outcome.Surplus.size() != 9)
+        state.SkipWithError("the chain gave no answer");
+}
+BENCHMARK(BM_ResultHypothesisOneStepAtATime)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A folder for the file benchmarks: QUORVEL_BENCH_DIR, or the temporary directory.
 std::filesystem::path BenchDir()

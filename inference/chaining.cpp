@@ -115,6 +115,151 @@ void ForwardChain()
     }
 }
 
+namespace {
+
+using inference::AddCopies;
+using inference::FirstRuleOf;
+using inference::TComponents;
+using inference::TCopies;
+
+// The expansion of one entry of a fact: the entries it replaces and the components it
+// ends in, both counted saturating.
+struct TExpansionSize {
+    TCopies Steps = 0;
+    TCopies Components = 0;
+};
+using TSizes = std::array<TExpansionSize, MaxRules + 1>;
+
+// The size of the expansion of id, remembered by first rule. The rules reachable from
+// id have been searched for cycles, so the recursion ends, at most MaxRules deep.
+TExpansionSize ExpansionSize(std::int32_t id, TSizes& sizes, std::array<bool, MaxRules + 1>& sized)
+{
+    const int first = FirstRuleOf(id);
+    if (first == 0)
+        return {0, 1};
+    if (sized[std::size_t(first)])
+        return sizes[std::size_t(first)];
+    TExpansionSize size{1, 0};
+    for (int k = first; k <= RuleCount; ++k) {
+        if (Rules[k].Id != id)
+            continue;
+        for (int m = 1; m <= PartsInUse(Rules[k].Count); ++m) {
+            const TExpansionSize part = ExpansionSize(Rules[k].Parts[m], sizes, sized);
+            size.Steps = AddCopies(size.Steps, part.Steps);
+            size.Components = AddCopies(size.Components, part.Components);
+        }
+    }
+    sized[std::size_t(first)] = true;
+    sizes[std::size_t(first)] = size;
+    return size;
+}
+
+// The expansion as the work list runs it, a step at a time; false, with nothing
+// expanded, when the list would pass MaxNeeded on the way.
+bool ExpandOneByOne()
+{
+    NeedCount = 0;
+    for (int g = 1; g <= GoalCount; ++g) {
+        ++NeedCount;
+        Needed[NeedCount] = Goals[g];
+        inference::TellStep(inference::TStep::Goal, g);
+        while (const int position = FirstDerivedNeeded()) {
+            const std::int32_t x = Needed[position];
+            RemoveNeeded(position);
+            for (int k = 1; k <= RuleCount; ++k) {
+                const TRule& rule = Rules[k];
+                if (rule.Id != x)
+                    continue;
+                for (int m = 1; m <= PartsInUse(rule.Count); ++m) {
+                    if (NeedCount == MaxNeeded) {
+                        NeedCount = 0;
+                        return false;
+                    }
+                    ++NeedCount;
+                    Needed[NeedCount] = rule.Parts[m];
+                }
+            }
+            inference::TellStep(inference::TStep::Expanded, x);
+        }
+    }
+    return true;
+}
+
+// The same expansion level by level. The work list is first in, first out, so a goal
+// ends as its rules' own components, then those that its derived constituents give one
+// level down, and so on: level[i] holds what one entry of the fact of first rule i gives
+// at the current depth below it, and deeper[i] whether derived entries are left there.
+// Each goal is told once, with its whole expansion.
+void ExpandLevelByLevel()
+{
+    // first[k]: the first rule of Rules[k]'s fact; part[k][m]: the first rule of its
+    // constituent m, 0 for a component.
+    std::array<int, MaxRules + 1> first{};
+    std::array<std::array<int, TRule::MaxParts + 1>, MaxRules + 1> part{};
+    for (int k = 1; k <= RuleCount; ++k) {
+        first[std::size_t(k)] = FirstRuleOf(Rules[k].Id);
+        for (int m = 1; m <= PartsInUse(Rules[k].Count); ++m)
+            part[std::size_t(k)][std::size_t(m)] = FirstRuleOf(Rules[k].Parts[m]);
+    }
+
+    using TLevel = std::array<TComponents, MaxRules + 1>;
+    using TDeeper = std::array<bool, MaxRules + 1>;
+    TLevel level;
+    TLevel next;
+    TDeeper deeper{};
+    TDeeper nextDeeper{};
+    for (int k = 1; k <= RuleCount; ++k) {
+        const std::size_t i = std::size_t(first[std::size_t(k)]);
+        deeper[i] = true;
+        for (int m = 1; m <= PartsInUse(Rules[k].Count); ++m)
+            if (part[std::size_t(k)][std::size_t(m)] == 0)
+                level[i].Add(Rules[k].Parts[m]);
+    }
+    std::array<TComponents, MaxGoals + 1> expansion;
+    for (int depth = 0; depth <= RuleCount; ++depth) {
+        bool goalsDeeper = false;
+        for (int g = 1; g <= GoalCount; ++g) {
+            const int goal = FirstRuleOf(Goals[g]);
+            if (goal != 0 && deeper[std::size_t(goal)]) {
+                expansion[std::size_t(g)].Add(level[std::size_t(goal)], 1);
+                goalsDeeper = true;
+            }
+        }
+        if (!goalsDeeper)
+            break;
+        next.fill({});
+        nextDeeper.fill(false);
+        for (int k = 1; k <= RuleCount; ++k) {
+            const std::size_t i = std::size_t(first[std::size_t(k)]);
+            for (int m = 1; m <= PartsInUse(Rules[k].Count); ++m) {
+                const std::size_t below = std::size_t(part[std::size_t(k)][std::size_t(m)]);
+                if (below == 0 || !deeper[below])
+                    continue;
+                next[i].Add(level[below], 1);
+                nextDeeper[i] = true;
+            }
+        }
+        std::swap(level, next);
+        std::swap(deeper, nextDeeper);
+    }
+
+    NeedCount = 0;
+    for (int g = 1; g <= GoalCount; ++g) {
+        ++NeedCount;
+        Needed[NeedCount] = Goals[g];
+        inference::TellStep(inference::TStep::Goal, g);
+        if (FirstRuleOf(Goals[g]) == 0)
+            continue;
+        --NeedCount;
+        const TComponents& components = expansion[std::size_t(g)];
+        for (TCopies m = 0; m < components.Count; ++m)
+            Needed[++NeedCount] = components.Ids[std::size_t(m)];
+        inference::TellStep(inference::TStep::Expanded, Goals[g]);
+    }
+}
+
+} // namespace
+
 void BackwardChain()
 {
     ChainFault = TChainFault::None;
@@ -128,33 +273,23 @@ void BackwardChain()
         }
     }
 
+    // What the expansion comes to is known before it runs, so a base too large for
+    // Needed is named as such, and the way to run it is chosen by its cost.
+    TSizes sizes;
+    std::array<bool, MaxRules + 1> sized{};
+    TCopies components = 0;
+    TCopies steps = 0;
     for (int g = 1; g <= GoalCount; ++g) {
-        if (NeedCount == MaxNeeded) {
+        const TExpansionSize size = ExpansionSize(Goals[g], sizes, sized);
+        components = AddCopies(components, size.Components);
+        steps = AddCopies(steps, size.Steps);
+        if (components > MaxNeeded) {
             FailBackward(TChainFault::NeededFull, Goals[g]);
             return;
         }
-        ++NeedCount;
-        Needed[NeedCount] = Goals[g];
-        inference::TellStep(inference::TStep::Goal, g);
-        while (const int position = FirstDerivedNeeded()) {
-            const std::int32_t x = Needed[position];
-            RemoveNeeded(position);
-            for (int k = 1; k <= RuleCount; ++k) {
-                const TRule& rule = Rules[k];
-                if (rule.Id != x)
-                    continue;
-                for (int m = 1; m <= rule.Count; ++m) {
-                    if (NeedCount == MaxNeeded) {
-                        FailBackward(TChainFault::NeededFull, Goals[g]);
-                        return;
-                    }
-                    ++NeedCount;
-                    Needed[NeedCount] = rule.Parts[m];
-                }
-            }
-            inference::TellStep(inference::TStep::Expanded, x);
-        }
     }
+    if (steps > MaxStepsOneByOne || !ExpandOneByOne())
+        ExpandLevelByLevel();
     Found = NeedCount != GoalCount ? 1 : 0;
 }
 

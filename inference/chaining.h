@@ -5,6 +5,7 @@
 
 #include "kb/variables.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -16,9 +17,15 @@ void ForwardChain();
 // Expands Goals[1..GoalCount] into Needed[1..NeedCount]: every derived entry is replaced
 // by the constituents of all its rules until only facts without a rule remain. Found = 1
 // when NeedCount differs from GoalCount. When a derived fact reachable from a goal is
-// its own constituent (ChainFault = Cycle) or Needed would overflow (NeededFull),
-// Needed is left empty, Found = 0 and FaultId names the fact.
+// its own constituent (ChainFault = Cycle) or the expansion comes to more than
+// MaxNeeded components (NeededFull), Needed is left empty, Found = 0 and FaultId names
+// the fact. An expansion of more than MaxStepsOneByOne steps, or one whose work list
+// would pass MaxNeeded on the way, is worked out level by level on counted copies
+// instead, with the same result.
 void BackwardChain();
+
+// The most entries the expansion replaces one at a time, each step told to the observer.
+inline constexpr int MaxStepsOneByOne = 4096;
 
 namespace inference {
 
@@ -30,7 +37,9 @@ enum class TStep {
     Fired,     // a: the index in Rules of the rule that fired
     Goal,      // a: the index in Goals of the goal just put into Needed
     Expanded,  // a: the derived fact just replaced in Needed by its constituents
-    Reduced,   // a: the index in Rules of the rule whose fact was just replaced in Selected
+    Reduced,   // a: the index in Rules of the rule whose fact's entries were just replaced
+               // in Selected, through the levels below it; Selected holds the components
+               // the reduction has given so far
     Cancelled, // a: the fact just removed from both Selected and Needed
 };
 using TStepObserver = void (*)(TStep step, std::int32_t a);
@@ -42,6 +51,46 @@ inline void TellStep(TStep step, std::int32_t a)
     if (StepObserver)
         StepObserver(step, a);
 }
+
+// Copies of a fact counted exactly up to far past anything the tables hold, and held
+// there: a count that large only ever means "too many", so nothing overflows.
+using TCopies = std::int64_t;
+constexpr TCopies ManyCopies = TCopies(1) << 62;
+
+inline TCopies AddCopies(TCopies a, TCopies b)
+{
+    return a >= ManyCopies - b ? ManyCopies : a + b;
+}
+
+inline TCopies TimesCopies(TCopies a, TCopies b)
+{
+    return a != 0 && b > ManyCopies / a ? ManyCopies : a * b;
+}
+
+// Components in the order a reduction or expansion appends them: one more than a table
+// holds kept, all of them counted.
+struct TComponents {
+    std::array<std::int32_t, std::max(MaxSelected, MaxNeeded) + 1> Ids{};
+    TCopies Count = 0;
+
+    void Add(std::int32_t id)
+    {
+        if (Count < TCopies(Ids.size()))
+            Ids[std::size_t(Count)] = id;
+        Count = AddCopies(Count, 1);
+    }
+    void Add(const TComponents& other, TCopies times)
+    {
+        if (other.Count == 0)
+            return;
+        const auto kept = TCopies(Ids.size());
+        TCopies at = Count;
+        for (TCopies t = 0; t < times && at < kept; ++t)
+            for (TCopies m = 0; m < other.Count && at < kept; ++m)
+                Ids[std::size_t(at++)] = other.Ids[std::size_t(m)];
+        Count = AddCopies(Count, TimesCopies(other.Count, times));
+    }
+};
 
 // The index of the first rule whose Id is id, or 0 when no rule defines the fact.
 int FirstRuleOf(std::int32_t id);

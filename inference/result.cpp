@@ -30,21 +30,74 @@ void RemoveNeededAt(int position)
     --NeedCount;
 }
 
-// How many entries the reduction replaces in reducing id, counted up to past the limit.
-// The rules reachable through first rules have been searched for cycles.
-std::int64_t ReductionSteps(std::int32_t id, std::array<std::int64_t, MaxRules + 1>& memo)
+// What the reduction makes of one entry of the fact whose first rule is Rules[k], taken
+// when no entry of a lower rule is left (the reduction always takes the entry of the
+// lowest rule first): the components it appends, in order, and the entries of higher
+// rules that it leaves to be taken later, counted by rule.
+struct TReduced {
+    TComponents Components;
+    std::array<TCopies, MaxRules + 1> Later{};
+};
+using TWaiting = std::array<TCopies, MaxRules + 1>;
+using TReducedTable = std::array<TReduced, MaxRules + 1>;
+
+// Takes the waiting entries of each rule below limit, lowest rule first, every copy at
+// once: one entry of rule i leaves only entries of higher rules, so the next entry the
+// reduction takes is again of rule i, until none is left. What they leave below limit
+// waits in turn; the rest goes to later. after(i) follows each rule taken; false stops.
+template <typename After>
+bool TakeWaiting(TWaiting& waiting, int limit, const TReducedTable& reduced, TComponents& components,
+    TWaiting& later, After after)
 {
-    const int k = FirstRuleOf(id);
-    if (k == 0)
-        return 0;
-    if (memo[k] >= 0)
-        return memo[k];
-    std::int64_t steps = 1;
-    const TRule& rule = Rules[k];
-    for (int m = 1; m <= rule.Count && steps <= MaxReductionSteps; ++m)
-        steps += ReductionSteps(rule.Parts[m], memo);
-    memo[k] = steps;
-    return steps;
+    for (int i = 1; i < limit; ++i) {
+        const TCopies times = waiting[std::size_t(i)];
+        if (times == 0)
+            continue;
+        waiting[std::size_t(i)] = 0;
+        const TReduced& one = reduced[std::size_t(i)];
+        components.Add(one.Components, times);
+        for (int t = i + 1; t <= RuleCount; ++t) {
+            const TCopies left = TimesCopies(times, one.Later[std::size_t(t)]);
+            if (left != 0) {
+                TCopies& into = t < limit ? waiting[std::size_t(t)] : later[std::size_t(t)];
+                into = AddCopies(into, left);
+            }
+        }
+        if (!after(i))
+            return false;
+    }
+    return true;
+}
+
+// reduced[k] for every first rule k, from the lowest up: one entry of rule k appends its
+// own components, and its constituents of lower rules are taken before any other entry.
+void ReduceEachRule(TReducedTable& reduced)
+{
+    for (int k = 1; k <= RuleCount; ++k) {
+        TReduced& one = reduced[std::size_t(k)];
+        one = {};
+        if (FirstRuleOf(Rules[k].Id) != k)
+            continue;
+        TWaiting waiting{};
+        const TRule& rule = Rules[k];
+        for (int m = 1; m <= PartsInUse(rule.Count); ++m) {
+            const int i = FirstRuleOf(rule.Parts[m]);
+            if (i == 0)
+                one.Components.Add(rule.Parts[m]);
+            else if (i < k)
+                waiting[std::size_t(i)] = AddCopies(waiting[std::size_t(i)], 1);
+            else
+                one.Later[std::size_t(i)] = AddCopies(one.Later[std::size_t(i)], 1);
+        }
+        TakeWaiting(waiting, k, reduced, one.Components, one.Later, [](int) { return true; });
+    }
+}
+
+void ShowComponents(const TComponents& components)
+{
+    SelCount = static_cast<std::int32_t>(components.Count);
+    for (int j = 1; j <= SelCount; ++j)
+        Selected[j] = components.Ids[std::size_t(j - 1)];
 }
 
 void Fail(TChainFault fault, std::int32_t id)
@@ -126,40 +179,34 @@ void ReduceSelected()
             return;
         }
     }
-    std::array<std::int64_t, MaxRules + 1> memo;
-    memo.fill(-1);
-    std::int64_t steps = 0;
-    for (int j = 1; j <= SelCount; ++j) {
-        steps += ReductionSteps(Selected[j], memo);
-        if (steps > MaxReductionSteps) {
-            Fail(TChainFault::TooComplex, Selected[j]);
-            return;
-        }
-    }
 
-    int k = 1;
-    while (k <= RuleCount) {
-        const TRule& rule = Rules[k];
-        int j = 1;
-        while (j <= SelCount && Selected[j] != rule.Id)
-            ++j;
-        if (j > SelCount) {
-            ++k;
-            continue;
-        }
-        const int parts = rule.Count > 0 ? rule.Count : 0;
-        if (SelCount - 1 + parts > MaxSelected) {
-            Fail(TChainFault::SelectedFull, rule.Id);
-            return;
-        }
-        RemoveSelected(j);
-        for (int m = 1; m <= parts; ++m) {
-            ++SelCount;
-            Selected[SelCount] = rule.Parts[m];
-        }
-        TellStep(TStep::Reduced, k);
-        k = 1;
+    // The reduction replaces entry after entry, and shared assemblies can make that
+    // astronomically many steps. It is worked out instead rule by rule on counted
+    // copies, which gives the same components in the same order at a cost that depends
+    // only on the size of the tables.
+    TReducedTable reduced;
+    ReduceEachRule(reduced);
+    TWaiting waiting{};
+    TComponents components;
+    for (int j = 1; j <= SelCount; ++j) {
+        const int i = FirstRuleOf(Selected[j]);
+        if (i == 0)
+            components.Add(Selected[j]);
+        else
+            waiting[std::size_t(i)] = AddCopies(waiting[std::size_t(i)], 1);
     }
+    TWaiting later{};
+    const bool fits = TakeWaiting(waiting, RuleCount + 1, reduced, components, later, [&](int rule) {
+        if (components.Count > MaxSelected) {
+            Fail(TChainFault::SelectedFull, Rules[rule].Id);
+            return false;
+        }
+        ShowComponents(components);
+        TellStep(TStep::Reduced, rule);
+        return true;
+    });
+    if (fits)
+        ShowComponents(components);
 }
 
 void CancelMatches()
@@ -205,8 +252,6 @@ std::string FaultMessage()
         return "Слишком много компонентов в сети " + FactTitle(FaultId) + " (больше " + std::to_string(MaxNeeded) + ")";
     case TChainFault::SelectedFull:
         return "Слишком много компонентов при разборе " + FactTitle(FaultId) + " (больше " + std::to_string(MaxSelected) + ")";
-    case TChainFault::TooComplex:
-        return "Слишком сложный состав " + FactTitle(FaultId) + ": проверка невозможна";
     case TChainFault::None:
         break;
     }

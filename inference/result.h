@@ -21,10 +21,6 @@ inline constexpr const char* MsgConfirmed = "Гипотеза подтвержд
 inline constexpr const char* MsgOneGoalOnly = "Возможен выбор только одной цели!";
 inline constexpr const char* MsgTooManyChosen = "Возможен выбор не более 30 компонентов!";
 
-// Most reduction steps the hypothesis check takes: a base whose assemblies share empty
-// assemblies many times over would otherwise keep the command busy for ages.
-inline constexpr std::int64_t MaxReductionSteps = 4096;
-
 struct TResultOutcome {
     std::vector<TName> Network; // lbneobh: the network found or the components needed
     std::vector<TName> Missing; // lbout
@@ -62,9 +58,10 @@ std::vector<TName> NamesOrNumbers(const kb::TTable<std::int32_t, N>& ids, int co
 }
 
 // Replaces every chosen derived fact in Selected, through all its levels, by the
-// constituents of its first rule. A cycle (Cycle), an overflow of Selected
-// (SelectedFull) or a reduction of more than MaxReductionSteps steps (TooComplex) stops
-// it with ChainFault and FaultId set.
+// constituents of its first rule, giving the components in the order in which the
+// replacement one entry at a time would append them, however many steps that takes. A
+// cycle (Cycle) or more than MaxSelected components at the end (SelectedFull) stops it
+// with ChainFault and FaultId set.
 void ReduceSelected();
 
 // Removes each chosen entry together with one equal entry of Needed, if there is one.

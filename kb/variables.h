@@ -42,7 +42,6 @@ enum class TChainFault : std::int32_t {
     NeededFull,   // the expansion would take Needed past its capacity
     SelectedFull, // reducing the chosen components would take Selected past its capacity
     Cycle,        // FaultId is a derived fact that is, directly or not, its own constituent
-    TooComplex,   // reducing the chosen components would take more steps than allowed
 };
 
 inline constexpr int MaxFacts = 50;

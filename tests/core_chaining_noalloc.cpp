@@ -116,6 +116,17 @@ void PutOverflow()
     storefill::Fill(Selected, SelCount, {100});
 }
 
+// Forty assemblies, each ten copies of the next, the last one empty: too many steps to
+// take one at a time, so both the reduction and the expansion count copies.
+void PutSharingChain()
+{
+    storefill::AddRule({200 + MaxRules - 1, {}, 0});
+    for (int id = 200 + MaxRules - 2; id >= 200; --id)
+        storefill::AddRule({id, storefill::Times(TRule::MaxParts, id + 1), 0});
+    storefill::Fill(Goals, GoalCount, {200});
+    storefill::Fill(Selected, SelCount, {1, 200});
+}
+
 const TCase Cases[] = {
     {"ForwardChainOnTheWorstCase",
         [] {
@@ -138,6 +149,10 @@ const TCase Cases[] = {
             worstcase::ChooseNearlyRightHypothesis();
         },
         inference::ReduceSelected, [] { return ChainFault == TChainFault::None && SelCount == 28; }},
+    {"BackwardChainOnSharedAssemblies", PutSharingChain, BackwardChain,
+        [] { return ChainFault == TChainFault::None && NeedCount == 0 && Found == 1; }},
+    {"ReductionOfSharedAssemblies", PutSharingChain, inference::ReduceSelected,
+        [] { return ChainFault == TChainFault::None && SelCount == 1; }},
     {"ReductionMeetingACycle", PutCycle, inference::ReduceSelected, [] { return ChainFault == TChainFault::Cycle; }},
     {"ReductionOverflowingSelected", PutOverflow, inference::ReduceSelected,
         [] { return ChainFault == TChainFault::SelectedFull; }},

@@ -205,13 +205,14 @@ TEST(HypothesisCheck, CancellingIsADifferenceOfMultisets)
     EXPECT_EQ(Contents(Needed, NeedCount), (std::vector<int>{3, 1}));
 }
 
-// depth assemblies 61..60+depth, each made of the next one twice; the deepest is empty
-// and comes first in the table, so the reduction walks the shared parts one by one.
-std::vector<TRuleRow> DoublingChain(int depth)
+// depth assemblies 61..60+depth, each made of the next one copies times; the deepest
+// is made of bottom and comes first in the table, so that replacing one entry at a time
+// would walk the shared parts one by one: copies^depth steps and more.
+std::vector<TRuleRow> SharingChain(int depth, int copies = 2, std::vector<int> bottom = {})
 {
-    std::vector<TRuleRow> rules{{60 + depth, {}, 0}};
+    std::vector<TRuleRow> rules{{60 + depth, bottom, 0}};
     for (int id = 60 + depth - 1; id > 60; --id)
-        rules.push_back({id, {id + 1, id + 1}, 0});
+        rules.push_back({id, Times(copies, id + 1), 0});
     return rules;
 }
 
@@ -258,28 +259,59 @@ const TReduceCase ReduceCases[] = {
     {"ThirtyFirstOverflows", {{50, Times(10, 1), 0}}, {50, 50, 50, 2}, {}, TChainFault::SelectedFull, 50},
     {"OwnConstituent", {{50, {1, 50}, 0}}, {2, 50}, {}, TChainFault::Cycle, 50},
     {"CycleThroughAnother", {{50, {51}, 0}, {51, {50, 1}, 0}}, {50}, {}, TChainFault::Cycle, 50},
-    {"SharedEmptyPartsWithinLimit", DoublingChain(10), {61}, {}},
-    {"SharedEmptyPartsBeyondLimit", DoublingChain(20), {1, 61}, {}, TChainFault::TooComplex, 61},
+    {"SharedEmptyParts", SharingChain(10), {61}, {}},
+    {"SharedEmptyPartsPastAnyStepCount", SharingChain(MaxRules, 10), {1, 61, 2}, {1, 2}},
+    {"SharedPartsInTheirOrder", SharingChain(3, 2, {3, 4}), {1, 61}, {1, 3, 4, 3, 4, 3, 4, 3, 4}},
+    {"SharedPartsPastThirty", SharingChain(MaxRules, 10, {3}), {1, 61}, {}, TChainFault::SelectedFull, 61},
+    // Entries of lower rules are replaced first, also when they appear on the way: 62
+    // comes before 61 in the table, so the 62 that each 61 leaves goes before the next 61.
+    {"LowerRulesFirst", {{62, {3}, 0}, {61, {62, 4}, 0}, {60, {61, 61, 62}, 0}}, {60}, {3, 4, 3, 4, 3}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReduceTest, testing::ValuesIn(ReduceCases),
     [](const testing::TestParamInfo<TReduceCase>& info) { return std::string(info.param.Name); });
 
-TEST(HypothesisCheck, GivesUpOnACompositionTooComplexToReduce)
+// However many steps one replacement at a time would take, a check whose components fit
+// the tables gets its answer: 8 levels of three copies each over an empty assembly
+// (9 841 replacements), and 40 levels of ten copies.
+struct TSharingCase {
+    const char* Name;
+    int Depth;
+    int Copies;
+    std::vector<int> Chosen;
+    TNames Surplus;
+    bool Confirms;
+};
+
+void PrintTo(const TSharingCase& c, std::ostream* os)
 {
+    *os << c.Name;
+}
+
+class SharingHypothesisTest : public testing::TestWithParam<TSharingCase> {};
+
+TEST_P(SharingHypothesisTest, IsAnswered)
+{
+    const TSharingCase& c = GetParam();
     storefill::Reset();
-    storefill::AddRules(DoublingChain(20));
     storefill::AddFact(61, "Сборка");
     storefill::AddFact(1, "Адаптер");
-    Choose({1, 61}, {61});
+    storefill::AddRules(SharingChain(c.Depth, c.Copies));
+    Choose(c.Chosen, {61});
 
     const inference::TResultOutcome outcome = inference::EvaluateResult();
 
-    EXPECT_EQ(outcome.Message, "Слишком сложный состав «Сборка»: проверка невозможна");
+    EXPECT_EQ(outcome.Message, "");
     EXPECT_TRUE(outcome.Missing.empty());
-    EXPECT_TRUE(outcome.Surplus.empty());
-    EXPECT_FALSE(outcome.Confirms());
+    EXPECT_EQ(Utf8(outcome.Surplus), c.Surplus);
+    EXPECT_EQ(outcome.Confirms(), c.Confirms);
 }
+
+INSTANTIATE_TEST_SUITE_P(Chains, SharingHypothesisTest,
+    testing::Values(TSharingCase{"EightLevelsOfThree", 9, 3, {61}, {}, true},
+        TSharingCase{"FortyLevelsOfTen", MaxRules, 10, {61}, {}, true},
+        TSharingCase{"FortyLevelsOfTenAndAComponent", MaxRules, 10, {1, 61}, {"Адаптер"}, false}),
+    [](const testing::TestParamInfo<TSharingCase>& info) { return std::string(info.param.Name); });
 
 TEST(NameLookUp, EveryFactWithTheIdInTableOrder)
 {

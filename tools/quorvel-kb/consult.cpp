@@ -156,10 +156,6 @@ void TraceHypothesis(const std::vector<std::int32_t>& chosen, const std::vector<
         trace.push_back("  " + Title(FaultId) + " is its own constituent: the check stops");
         return;
     }
-    if (ChainFault == TChainFault::TooComplex) {
-        trace.push_back("  replacing " + Title(FaultId) + " takes too many steps: the check stops");
-        return;
-    }
     trace.push_back("  backward chaining of the goal:");
     TraceBackward("    ", trace);
     if (ChainFault != TChainFault::None)
