@@ -14,6 +14,7 @@ constexpr std::string_view KwComponent = "component";
 constexpr std::string_view KwAssembly = "assembly";
 constexpr std::string_view KwNetwork = "network";
 constexpr std::string_view KwIsGoal = "isgoal";
+constexpr std::string_view KwCount = "count";
 
 constexpr std::string_view Header =
     "# Quorvel knowledge base, one fact a line in file order (quorvel-kb build/dump).\n"
@@ -29,7 +30,7 @@ bool ShownEscaped(unsigned char byte)
 
 std::string_view KeywordOf(const TKbRecord& record)
 {
-    if (record.Count == 0 && record.IsGoal == 0)
+    if (record.Count <= 0 && record.IsGoal == 0)
         return KwComponent;
     return record.IsGoal == 1 ? KwNetwork : KwAssembly;
 }
@@ -309,7 +310,24 @@ bool ParseRecord(TLexer& lexer, const TToken& keyword, TKbRecord& record, std::s
 
     if (!next())
         return false;
+    // "count N": a negative Count, in place of the constituents.
+    auto negativeCount = [&] {
+        if (!next())
+            return false;
+        const auto count = token.Kind == TToken::Word
+            ? WholeNumber(token.Text, std::numeric_limits<std::int32_t>::min(), -1)
+            : std::nullopt;
+        if (!count) {
+            message = "expected a negative Count after \"count\", found " + Shown(token)
+                + ": a Count of 0 to 10 is written as the constituents";
+            return false;
+        }
+        record.Count = static_cast<std::int32_t>(*count);
+        return next();
+    };
     if (component) {
+        if (token.Kind == TToken::Word && token.Text == KwCount && !negativeCount())
+            return false;
         if (token.Kind == TToken::End)
             return true;
         message = token.Kind == TToken::Equals ? "a component has no constituents: write \"assembly\" or \"network\""
@@ -332,6 +350,20 @@ bool ParseRecord(TLexer& lexer, const TToken& keyword, TKbRecord& record, std::s
         }
         if (token.Text == KwIsGoal)
             break;
+        if (token.Text == KwCount) {
+            if (record.Count != 0) {
+                message = "\"count\" stands in place of the constituents, not after them";
+                return false;
+            }
+            if (!negativeCount())
+                return false;
+            if (token.Kind == TToken::End)
+                return true;
+            if (token.Kind == TToken::Word && token.Text == KwIsGoal)
+                break;
+            message = "unexpected " + Shown(token) + " after the Count";
+            return false;
+        }
         const auto part = IdOf(token.Text);
         if (!part) {
             message = NotAnId(token);
@@ -369,16 +401,17 @@ bool ParseRecord(TLexer& lexer, const TToken& keyword, TKbRecord& record, std::s
 
 bool RecordFitsText(const TKbRecord& record)
 {
-    return record.Count >= 0 && record.Count <= TRule::MaxParts;
+    return record.Count <= TRule::MaxParts;
 }
 
 std::string FormatRecordLine(const TKbRecord& record)
 {
     const std::string_view keyword = KeywordOf(record);
     std::string line = std::string(keyword) + " " + std::to_string(record.Id) + " " + QuotedName(record.Name);
+    const std::string count = record.Count < 0 ? " " + std::string(KwCount) + " " + std::to_string(record.Count) : "";
     if (keyword == KwComponent)
-        return line;
-    line += " =";
+        return line + count;
+    line += " =" + count;
     for (int m = 1; m <= record.Count; ++m)
         line += " " + std::to_string(record.Parts[m]);
     if (record.IsGoal > 1)

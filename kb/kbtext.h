@@ -6,6 +6,9 @@
 //   assembly <Id> "<name>" = <Id> <Id> ...     a derived fact with IsGoal 0
 //   network <Id> "<name>" = <Id> <Id> ...      a derived fact with IsGoal 1
 //   assembly <Id> "<name>" = <Id> ... isgoal N any other IsGoal byte (2..255)
+//   component <Id> "<name>" count N            a negative Count N, which loads as a
+//   network <Id> "<name>" = count N             simple fact, with IsGoal 0, 1 or
+//   assembly <Id> "<name>" = count N isgoal N   another byte
 //
 // A name holds at most 40 Windows-1251 characters; \" \\ and \xHH (one Windows-1251
 // byte) are its escapes. The text carries every field that the program writes, also of
@@ -20,7 +23,7 @@
 
 namespace kb {
 
-// Whether a record can be written as text: a Count from 0 to 10.
+// Whether a record can be written as text: a Count of 10 or less.
 bool RecordFitsText(const TKbRecord& record);
 
 // One line of text for a record that fits, without the line end.

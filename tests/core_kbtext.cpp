@@ -55,6 +55,11 @@ TEST(KbTextTest, RecordsAreWrittenOneALineInTheirOwnWords)
         {"controls and invisible characters", RawRecord(5, std::string("\0\x1F\x7F\x98\xA0\xAD", 6)),
             R"(component 5 "\x00\x1F\x7F\x98\xA0\xAD")"},
         {"Windows-1251 letters", RawRecord(6, "\xB8\xA8\x88\xB9"), R"(component 6 "ёЁ€№")"},
+        {"negative Count", oddbase::Counted(Record(7, "A"), -1), R"(component 7 "A" count -1)"},
+        {"negative Count, IsGoal 1", oddbase::Counted(Record(8, "N", {}, 1), -2147483647 - 1),
+            R"(network 8 "N" = count -2147483648)"},
+        {"negative Count, another IsGoal byte", oddbase::Counted(Record(9, "S", {}, 3), -5),
+            R"(assembly 9 "S" = count -5 isgoal 3)"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(kb::FormatRecordLine(row.Record), row.Line) << row.Shows;
@@ -183,6 +188,13 @@ INSTANTIATE_TEST_SUITE_P(KbText, MalformedTextTest,
         TMalformed{"IsGoalPast255", "assembly 3 \"S\" = 1 2 isgoal 256\n", 1, "expected the IsGoal byte (0 to 255)"},
         TMalformed{"PartsAfterIsGoal", "assembly 3 \"S\" = 1 isgoal 2 3\n", 1, "unexpected \"3\" after the IsGoal byte"},
         TMalformed{"IsGoalOnComponent", "component 3 \"S\" isgoal 2\n", 1, "unexpected \"isgoal\""},
+        TMalformed{"CountOfZero", "component 3 \"S\" count 0\n", 1, "expected a negative Count"},
+        TMalformed{"PositiveCount", "assembly 3 \"S\" = count 2\n", 1, "written as the constituents"},
+        TMalformed{"CountWithoutNumber", "network 3 \"S\" = count\n", 1, "expected a negative Count"},
+        TMalformed{"CountTooSmall", "component 3 \"S\" count -2147483649\n", 1, "expected a negative Count"},
+        TMalformed{"CountAfterParts", "assembly 3 \"S\" = 1 2 count -1\n", 1, "in place of the constituents"},
+        TMalformed{"PartsAfterCount", "assembly 3 \"S\" = count -1 2\n", 1, "unexpected \"2\" after the Count"},
+        TMalformed{"JunkAfterCountOfComponent", "component 3 \"S\" count -1 x\n", 1, "unexpected \"x\""},
         TMalformed{"FiftyFirstFact", "# header\n" + FactLines(51), 52, "more than 50 facts"},
         TMalformed{"FortyFirstRule", Lines(41, "network 9 \"n\" = 1 2\n"), 41, "more than 40 derived facts"}),
     [](const testing::TestParamInfo<TMalformed>& info) { return std::string(info.param.Shows); });

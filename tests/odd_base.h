@@ -40,6 +40,13 @@ inline TKbRecord Record(std::int32_t id, std::string_view utf8Name, std::vector<
     return RawRecord(id, bytes, std::move(parts), isGoal);
 }
 
+// A record with no constituents whose Count is set as given, e.g. a negative one.
+inline TKbRecord Counted(TKbRecord record, std::int32_t count)
+{
+    record.Count = count;
+    return record;
+}
+
 inline std::string Bytes(const std::vector<TKbRecord>& records)
 {
     std::string bytes;
@@ -69,6 +76,9 @@ inline std::vector<TKbRecord> OddBase()
         Record(25, "Пустая странная", {}, 255),
         Record(26, "Одна странная", {-5}, 200),
         Record(27, "Сборка", {3, 9}, 0),
+        Counted(Record(28, "Счёт минус один"), -1),           // negative Counts load as simple facts
+        Counted(Record(29, "Самый малый счёт", {}, 1), std::numeric_limits<std::int32_t>::min()),
+        Counted(Record(30, "Счёт и байт", {}, 200), -7),
     };
     // Every byte value in some name, 40 to a name.
     for (int first = 0; first < 256; first += 40) {
