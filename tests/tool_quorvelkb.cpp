@@ -582,6 +582,22 @@ TEST_F(QuorvelKbTest, HelpGoesToStandardOutput)
     }
 }
 
+// build -o saves as the window does: through a link, and to where a dangling one points.
+TEST_F(QuorvelKbTest, BuildWritesThroughLinks)
+{
+    const std::string text = kb::FormatBaseText({Record(1, "A")});
+    WriteBytes(Dir / "base.txt", text);
+    WriteBytes(Dir / "real.dat", "old");
+    std::filesystem::create_symlink("real.dat", Dir / "link.dat");
+    std::filesystem::create_symlink("made.dat", Dir / "dangling.dat");
+    ASSERT_EQ(Kb({"build", Dir / "base.txt", "-o", Dir / "link.dat"}).Status, 0);
+    ASSERT_EQ(Kb({"build", Dir / "base.txt", "-o", Dir / "dangling.dat"}).Status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir / "link.dat"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir / "dangling.dat"));
+    EXPECT_EQ(ReadBytes(Dir / "real.dat"), Bytes({Record(1, "A")}));
+    EXPECT_EQ(ReadBytes(Dir / "made.dat"), Bytes({Record(1, "A")}));
+}
+
 TEST_F(QuorvelKbTest, OutputThatCannotBeWrittenFails)
 {
     const TRun run = Kb({"dump", LanDat}, QStringLiteral("/dev/full"));
