@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <map>
 #include <optional>
 #include <random>
 #include <vector>
@@ -28,47 +27,45 @@ constexpr std::size_t LongestPlainList = 2000;
 // The reduction one entry at a time: the first rule in table order whose Id is chosen.
 std::optional<std::vector<int>> PlainReduction(std::vector<int> chosen, long& steps)
 {
-    // How often each Id stands in the list, so that a rule is tested without a scan.
-    std::map<int, int> present;
+    // How often each Id stands in the list, so that a rule is tested without a scan; the
+    // random bases use Ids below 200.
+    std::array<int, 200> present{};
     for (const int id : chosen)
-        ++present[id];
+        ++present[std::size_t(id)];
     steps = 0;
     int k = 1;
     while (k <= RuleCount) {
-        if (present[Rules[k].Id] == 0) {
+        if (present[std::size_t(Rules[k].Id)] == 0) {
             ++k;
             continue;
         }
         if (++steps > MostPlainSteps || chosen.size() > LongestPlainList)
             return std::nullopt;
         chosen.erase(std::find(chosen.begin(), chosen.end(), Rules[k].Id));
-        --present[Rules[k].Id];
+        --present[std::size_t(Rules[k].Id)];
         for (int m = 1; m <= Rules[k].Count; ++m) {
             chosen.push_back(Rules[k].Parts[m]);
-            ++present[Rules[k].Parts[m]];
+            ++present[std::size_t(Rules[k].Parts[m])];
         }
         k = 1;
     }
     return chosen;
 }
 
-bool Derived(int id)
-{
-    for (int k = 1; k <= RuleCount; ++k)
-        if (Rules[k].Id == id)
-            return true;
-    return false;
-}
 
 // Backward chaining one entry at a time: the first derived entry, by all its rules.
 std::optional<std::vector<int>> PlainExpansion(const std::vector<int>& goals, long& steps)
 {
+    std::array<bool, 200> derived{};
+    for (int k = 1; k <= RuleCount; ++k)
+        derived[std::size_t(Rules[k].Id)] = true;
+    const auto isDerived = [&](int id) { return derived[std::size_t(id)]; };
     std::deque<int> needed;
     steps = 0;
     for (const int goal : goals) {
         needed.push_back(goal);
         while (true) {
-            const auto at = std::find_if(needed.begin(), needed.end(), Derived);
+            const auto at = std::find_if(needed.begin(), needed.end(), isDerived);
             if (at == needed.end())
                 break;
             if (++steps > MostPlainSteps || needed.size() > LongestPlainList)

@@ -64,6 +64,26 @@ void ChooseSave()
     Choose(FmMain->N1, FmMain->N3);
 }
 
+// In a child process: chooses "Сохранить базу" and gives 0 when exactly these boxes
+// came, 1 (after saying what came instead) otherwise.
+int SaveShowing(const TScriptedSeam& seam, const std::vector<TBoxRequest>& expected)
+{
+    ChooseSave();
+    if (seam.Boxes == expected)
+        return 0;
+    std::fprintf(stderr, "boxes %zu, last \"%s\"\n", seam.Boxes.size(),
+        seam.Boxes.empty() ? "" : seam.Boxes.back().Text.toStdString().c_str());
+    return 1;
+}
+
+// The bytes that saving the store gives.
+std::string StoreBytes()
+{
+    TTempDir reference;
+    kb::SaveBaseFile(reference / "base.dat");
+    return ReadBytes(reference / "base.dat");
+}
+
 // The base that was loaded before, on view in the lists, with a consultation chosen.
 // Its file gave two facts the Id 3, so only the rows on view, not the tables, tell
 // which of them the network is.
@@ -451,14 +471,8 @@ TEST_F(BaseFileTest, SaveIntoReadOnlyFolderIsReported)
         [&] {
             if (::access((Dir / "ro").c_str(), W_OK) == 0)
                 return PermissionsIgnored;
-            ChooseSave();
             const std::vector<TBoxRequest> expected{ErrorBox(QStringLiteral("File access denied."))};
-            if (Seam.Boxes != expected) {
-                std::fprintf(stderr, "boxes %zu, last \"%s\"\n", Seam.Boxes.size(),
-                    Seam.Boxes.empty() ? "" : Seam.Boxes.back().Text.toStdString().c_str());
-                return 1;
-            }
-            return 0;
+            return SaveShowing(Seam, expected);
         },
         true);
     EXPECT_CHILD_PASSED(status);
@@ -504,13 +518,7 @@ TEST_P(SaveFaultTest, IsReportedAndLeavesTheFilesAsTheyWere)
         [&] {
             if (c.Unprivileged && ::access((Dir / "ro").c_str(), W_OK) == 0)
                 return PermissionsIgnored;
-            ChooseSave();
-            if (Seam.Boxes != c.Boxes) {
-                std::fprintf(stderr, "boxes %zu, last \"%s\"\n", Seam.Boxes.size(),
-                    Seam.Boxes.empty() ? "" : Seam.Boxes.back().Text.toStdString().c_str());
-                return 1;
-            }
-            return 0;
+            return SaveShowing(Seam, c.Boxes);
         },
         c.Unprivileged);
     EXPECT_CHILD_PASSED(status);
@@ -548,15 +556,9 @@ TEST_F(BaseFileTest, SaveThatFailsPartWayIsReportedAndOldFileKept)
             const rlimit limit{3 * kb::KbRecordSize + 1, 3 * kb::KbRecordSize + 1};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
                 return 2;
-            ChooseSave();
             const std::vector<TBoxRequest> expected{
                 ReplaceQuestion(QStringLiteral("base.dat")), ErrorBox(QStringLiteral("Disk full."))};
-            if (Seam.Boxes != expected) {
-                std::fprintf(stderr, "boxes %zu, last \"%s\"\n", Seam.Boxes.size(),
-                    Seam.Boxes.empty() ? "" : Seam.Boxes.back().Text.toStdString().c_str());
-                return 1;
-            }
-            return 0;
+            return SaveShowing(Seam, expected);
         },
         false);
     EXPECT_EQ(status, 0);
@@ -608,25 +610,17 @@ TEST_P(SaveThroughTest, WritesThroughLinksAndRefusesWhatIsNoFile)
     const int status = RunInChild(
         [&] {
             ::alarm(60);
-            ChooseSave();
             std::vector<TBoxRequest> expected{ReplaceQuestion(QStringLiteral("base.dat"))};
             expected.insert(expected.end(), c.Boxes.begin(), c.Boxes.end());
-            if (Seam.Boxes != expected) {
-                std::fprintf(stderr, "boxes %zu, last \"%s\"\n", Seam.Boxes.size(),
-                    Seam.Boxes.empty() ? "" : Seam.Boxes.back().Text.toStdString().c_str());
-                return 1;
-            }
-            return 0;
+            return SaveShowing(Seam, expected);
         },
         false);
     EXPECT_EQ(status, 0);
 
-    TTempDir reference;
-    kb::SaveBaseFile(reference / "base.dat");
     std::map<std::string, std::string> after = c.After;
     for (auto& [name, held] : after)
         if (held == "new")
-            held = ReadBytes(reference / "base.dat");
+            held = StoreBytes();
     EXPECT_EQ(Names(Dir), after);
 }
 
@@ -678,16 +672,12 @@ TEST_F(BaseFileTest, SaveIntoAReadOnlyFolderRewritesTheWritableBaseInPlace)
         [&] {
             if (::access((Dir / "ro").c_str(), W_OK) == 0)
                 return PermissionsIgnored;
-            ChooseSave();
-            const std::vector<TBoxRequest> expected{ReplaceQuestion(QStringLiteral("base.dat"))};
-            return Seam.Boxes == expected ? 0 : 1;
+            return SaveShowing(Seam, {ReplaceQuestion(QStringLiteral("base.dat"))});
         },
         true);
     EXPECT_CHILD_PASSED(status);
 
-    TTempDir reference;
-    kb::SaveBaseFile(reference / "base.dat");
-    EXPECT_EQ(ReadBytes(Dir / "ro/base.dat"), ReadBytes(reference / "base.dat"));
+    EXPECT_EQ(ReadBytes(Dir / "ro/base.dat"), StoreBytes());
     struct stat after {};
     ASSERT_EQ(::stat((Dir / "ro/base.dat").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);

@@ -1,6 +1,7 @@
 // The knowledge-base editor as the user drives it: opened from the main window's
 // menu, typed into, clicked and double-clicked, every box answered through the seam.
 #include "filetest.h"
+#include "odd_base.h"
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"
@@ -993,22 +994,8 @@ class TSharedIdDeleteTest : public TEditorTest, public testing::WithParamInterfa
 
 TEST_P(TSharedIdDeleteTest, KeepsEachRuleWithItsOwnFactAndListBox5RowForRow)
 {
-    std::string file;
-    const auto add = [&](int id, const char* name, std::vector<int> parts) {
-        kb::TKbRecord record;
-        record.Id = id;
-        record.Name = TName::FromBytes(name);
-        record.Count = int(parts.size());
-        for (int m = 1; m <= record.Count; ++m)
-            record.Parts[m] = parts[std::size_t(m - 1)];
-        record.IsGoal = 1;
-        const kb::TKbBytes bytes = kb::EncodeRecord(record);
-        file.append(bytes.begin(), bytes.end());
-    };
-    add(1, "Part", {});
-    add(5, "Simple", {});
-    add(5, "Net", {1, 1});
-    add(7, "Spare", {});
+    const std::string file = oddbase::Bytes({oddbase::Record(1, "Part"), oddbase::Record(5, "Simple"),
+        oddbase::Record(5, "Net", {1, 1}, 1), oddbase::Record(7, "Spare")});
     TTempDir dir;
     WriteBytes(dir / "shared.dat", file);
     kb::LoadBaseFile(dir / "shared.dat");
