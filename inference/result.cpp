@@ -39,22 +39,32 @@ struct TReduced {
     std::array<TCopies, MaxRules + 1> Later{};
 };
 using TWaiting = std::array<TCopies, MaxRules + 1>;
-using TReducedTable = std::array<TReduced, MaxRules + 1>;
+
+// TReduced of each first rule, worked out when first asked for: only the rules that the
+// chosen components reach.
+class TReducedTable {
+public:
+    const TReduced& Of(int k);
+
+private:
+    std::array<TReduced, MaxRules + 1> Reduced;
+    std::array<bool, MaxRules + 1> Done{};
+};
 
 // Takes the waiting entries of each rule below limit, lowest rule first, every copy at
 // once: one entry of rule i leaves only entries of higher rules, so the next entry the
 // reduction takes is again of rule i, until none is left. What they leave below limit
 // waits in turn; the rest goes to later. after(i) follows each rule taken; false stops.
 template <typename After>
-bool TakeWaiting(TWaiting& waiting, int limit, const TReducedTable& reduced, TComponents& components,
-    TWaiting& later, After after)
+bool TakeWaiting(TWaiting& waiting, int limit, TReducedTable& reduced, TComponents& components, TWaiting& later,
+    After after)
 {
     for (int i = 1; i < limit; ++i) {
         const TCopies times = waiting[std::size_t(i)];
         if (times == 0)
             continue;
         waiting[std::size_t(i)] = 0;
-        const TReduced& one = reduced[std::size_t(i)];
+        const TReduced& one = reduced.Of(i);
         components.Add(one.Components, times);
         for (int t = i + 1; t <= RuleCount; ++t) {
             const TCopies left = TimesCopies(times, one.Later[std::size_t(t)]);
@@ -69,28 +79,28 @@ bool TakeWaiting(TWaiting& waiting, int limit, const TReducedTable& reduced, TCo
     return true;
 }
 
-// reduced[k] for every first rule k, from the lowest up: one entry of rule k appends its
-// own components, and its constituents of lower rules are taken before any other entry.
-void ReduceEachRule(TReducedTable& reduced)
+// One entry of rule k appends its own components, and its constituents of lower rules
+// are taken before any other entry. Only lower rules are asked for, so this ends.
+const TReduced& TReducedTable::Of(int k)
 {
-    for (int k = 1; k <= RuleCount; ++k) {
-        TReduced& one = reduced[std::size_t(k)];
-        one = {};
-        if (FirstRuleOf(Rules[k].Id) != k)
-            continue;
-        TWaiting waiting{};
-        const TRule& rule = Rules[k];
-        for (int m = 1; m <= PartsInUse(rule.Count); ++m) {
-            const int i = FirstRuleOf(rule.Parts[m]);
-            if (i == 0)
-                one.Components.Add(rule.Parts[m]);
-            else if (i < k)
-                waiting[std::size_t(i)] = AddCopies(waiting[std::size_t(i)], 1);
-            else
-                one.Later[std::size_t(i)] = AddCopies(one.Later[std::size_t(i)], 1);
-        }
-        TakeWaiting(waiting, k, reduced, one.Components, one.Later, [](int) { return true; });
+    TReduced& one = Reduced[std::size_t(k)];
+    if (Done[std::size_t(k)])
+        return one;
+    Done[std::size_t(k)] = true;
+    one = {};
+    TWaiting waiting{};
+    const TRule& rule = Rules[k];
+    for (int m = 1; m <= PartsInUse(rule.Count); ++m) {
+        const int i = FirstRuleOf(rule.Parts[m]);
+        if (i == 0)
+            one.Components.Add(rule.Parts[m]);
+        else if (i < k)
+            waiting[std::size_t(i)] = AddCopies(waiting[std::size_t(i)], 1);
+        else
+            one.Later[std::size_t(i)] = AddCopies(one.Later[std::size_t(i)], 1);
     }
+    TakeWaiting(waiting, k, *this, one.Components, one.Later, [](int) { return true; });
+    return one;
 }
 
 void ShowComponents(const TComponents& components)
@@ -185,7 +195,6 @@ void ReduceSelected()
     // copies, which gives the same components in the same order at a cost that depends
     // only on the size of the tables.
     TReducedTable reduced;
-    ReduceEachRule(reduced);
     TWaiting waiting{};
     TComponents components;
     for (int j = 1; j <= SelCount; ++j) {
