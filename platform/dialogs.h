@@ -4,9 +4,12 @@
 // installs its own seam, which answers each request and records what was shown.
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QDialog;
+class QFileDialog;
+class QWidget;
 
 namespace platform {
 
@@ -42,6 +45,11 @@ public:
     // Shows a window modally; returns when the window has closed.
     virtual void ShowModal(QDialog& form) = 0;
 };
+
+// The file dialog that the real seam runs for a request, ready to be shown. It is Qt's
+// own dialog (in the program's language, whatever the desktop) with file icons chosen by
+// name alone, so that a folder such as /proc never makes it read a file's contents.
+std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogRequest& request, QWidget* parent);
 
 // Installs a seam (nullptr returns to the real dialogs).
 void SetModalSeam(TModalSeam* seam);
