@@ -174,15 +174,20 @@ void CancelMatches()
 TResultOutcome EvaluateResult()
 {
     TResultOutcome outcome;
-    if (SelCount != 0 && GoalCount == 0) {
+    switch (ConsultKind()) {
+    case TConsultKind::Components:
         Components(outcome);
-    } else if (SelCount == 0 && GoalCount != 0) {
+        break;
+    case TConsultKind::GoalOnly:
         GoalOnly(outcome);
-    } else if (SelCount != 0 && GoalCount != 0) {
+        break;
+    case TConsultKind::Hypothesis:
         Hypothesis(outcome);
-    } else {
+        break;
+    case TConsultKind::Nothing:
         outcome.Message = MsgNoConditions;
         outcome.ConfirmAllowed = false;
+        break;
     }
     return outcome;
 }
@@ -202,14 +207,6 @@ std::string FaultMessage()
         break;
     }
     return {};
-}
-
-void EndConsultation()
-{
-    KnownCount = 0;
-    SelCount = 0;
-    GoalCount = 0;
-    PickCount = 0;
 }
 
 } // namespace inference

@@ -4,6 +4,7 @@
 // window empties its answer lists, moves the outcome into them and into Label7, shows
 // the message, ends the consultation and shows the confirmation when it may follow.
 
+#include "choice.h"
 #include "kb/variables.h"
 
 #include <cstdint>
@@ -18,8 +19,6 @@ inline constexpr const char* CaptionComponentsNeeded = "Необходимые �
 inline constexpr const char* MsgCannotBuild = "Невозможно собрать сеть из указанных компонентов";
 inline constexpr const char* MsgNoConditions = "Условия не заданы";
 inline constexpr const char* MsgConfirmed = "Гипотеза подтверждена";
-inline constexpr const char* MsgOneGoalOnly = "Возможен выбор только одной цели!";
-inline constexpr const char* MsgTooManyChosen = "Возможен выбор не более 30 компонентов!";
 
 // Most reduction steps the hypothesis check takes: a base whose assemblies share empty
 // assemblies many times over would otherwise keep the command busy for ages.
@@ -63,8 +62,5 @@ TResultOutcome EvaluateResult();
 
 // The message for a fault that ChainFault and FaultId report (UTF-8).
 std::string FaultMessage();
-
-// The end of a consultation: the choice and the editor's picks are counted as empty.
-void EndConsultation();
 
 } // namespace inference

@@ -1,6 +1,7 @@
 #include "consult.h"
 
 #include "inference/chaining.h"
+#include "inference/choice.h"
 #include "inference/result.h"
 #include "kb/cp1251.h"
 #include "kb/variables.h"
@@ -173,6 +174,21 @@ void TraceHypothesis(const std::vector<std::int32_t>& chosen, const std::vector<
     trace.push_back("  left of the chosen, superfluous: " + Spaced(leftChosen));
 }
 
+char KindLetter(inference::TConsultKind kind)
+{
+    switch (kind) {
+    case inference::TConsultKind::Components:
+        return 'A';
+    case inference::TConsultKind::GoalOnly:
+        return 'B';
+    case inference::TConsultKind::Hypothesis:
+        return 'C';
+    case inference::TConsultKind::Nothing:
+        break;
+    }
+    return 'D';
+}
+
 } // namespace
 
 std::optional<std::int32_t> ComponentByName(const std::string& utf8Name, std::string& error)
@@ -213,28 +229,16 @@ bool IsGoalId(std::int32_t id)
 TConsultation Consult(const std::vector<TChoice>& choices)
 {
     TConsultation consultation;
-    // The choosing, as the arrow buttons of the window do it.
+    // The choosing, through the window's own choosing commands: a component is the
+    // first fact with its Id, a goal the first rule of the derived fact.
     for (const TChoice& choice : choices) {
-        if (!choice.Goal) {
-            if (SelCount == MaxSelected) {
-                consultation.Messages.push_back(inference::MsgTooManyChosen);
-                continue;
-            }
-            ++SelCount;
-            Selected[SelCount] = choice.Id;
-            Known[SelCount] = choice.Id;
-            KnownCount = SelCount;
-        } else {
-            if (GoalCount >= 1) {
-                consultation.Messages.push_back(inference::MsgOneGoalOnly);
-                continue;
-            }
-            for (int k = 1; k <= FactCount && GoalCount < MaxGoals; ++k)
-                if (Facts[k].Id == choice.Id)
-                    Goals[++GoalCount] = choice.Id;
-        }
+        const inference::TChoiceAnswer answer = choice.Goal ? inference::ChooseGoal(inference::FirstRuleOf(choice.Id))
+                                                            : inference::ChooseComponent(FactIndexOf(choice.Id));
+        if (answer.Verdict == inference::TChoiceVerdict::Refused)
+            consultation.Messages.push_back(answer.Message);
     }
-    consultation.Kind = SelCount != 0 ? (GoalCount != 0 ? 'C' : 'A') : (GoalCount != 0 ? 'B' : 'D');
+    const inference::TConsultKind kind = inference::ConsultKind();
+    consultation.Kind = KindLetter(kind);
     const std::vector<std::int32_t> chosen = Ids(Selected, SelCount);
     const std::vector<std::int32_t> goals = Ids(Goals, GoalCount);
 
@@ -258,18 +262,18 @@ TConsultation Consult(const std::vector<TChoice>& choices)
         consultation.Messages.push_back(inference::MsgConfirmed);
 
     std::vector<std::string>& trace = consultation.Trace;
-    switch (consultation.Kind) {
-    case 'A':
+    switch (kind) {
+    case inference::TConsultKind::Components:
         TraceForward(chosen, trace);
         break;
-    case 'B':
+    case inference::TConsultKind::GoalOnly:
         trace.push_back("Backward chaining of the goal " + Titles(goals) + ":");
         TraceBackward("  ", trace);
         break;
-    case 'C':
+    case inference::TConsultKind::Hypothesis:
         TraceHypothesis(chosen, goals, leftNeeded, leftChosen, trace);
         break;
-    default:
+    case inference::TConsultKind::Nothing:
         trace.push_back("Nothing was chosen: no chaining runs.");
         break;
     }

@@ -1,0 +1,84 @@
+#include "choice.h"
+
+namespace inference {
+
+namespace {
+
+TChoiceAnswer Refusal(const char* message)
+{
+    return {TChoiceVerdict::Refused, message, {}};
+}
+
+} // namespace
+
+TChoiceAnswer ChooseComponent(int factIndex)
+{
+    if (factIndex < 1 || factIndex > FactCount)
+        return {};
+    if (SelCount == MaxSelected)
+        return Refusal(MsgTooManyChosen);
+    const TFact& fact = Facts[factIndex];
+    ++SelCount;
+    Selected[SelCount] = fact.Id;
+    Known[SelCount] = fact.Id;
+    KnownCount = SelCount;
+    return {TChoiceVerdict::Taken, {}, {fact.Name}};
+}
+
+TChoiceAnswer ChooseGoal(int ruleIndex)
+{
+    if (ruleIndex < 1 || ruleIndex > RuleCount)
+        return {};
+    if (GoalCount >= 1)
+        return Refusal(MsgOneGoalOnly);
+    TChoiceAnswer answer{TChoiceVerdict::Taken, {}, {}};
+    const std::int32_t goal = Rules[ruleIndex].Id;
+    for (int k = 1; k <= FactCount && GoalCount < MaxGoals; ++k) {
+        if (Facts[k].Id != goal)
+            continue;
+        answer.Rows.push_back(Facts[k].Name);
+        ++GoalCount;
+        Goals[GoalCount] = goal;
+    }
+    return answer;
+}
+
+bool RemoveComponent(int position)
+{
+    if (position < 1 || position > SelCount)
+        return false;
+    for (int k = position + 1; k <= SelCount; ++k) {
+        Selected[k - 1] = Selected[k];
+        Known[k - 1] = Known[k];
+    }
+    --SelCount;
+    KnownCount = SelCount;
+    return true;
+}
+
+bool RemoveGoal(int position)
+{
+    if (position < 1 || position > GoalCount)
+        return false;
+    for (int k = position + 1; k <= GoalCount; ++k)
+        Goals[k - 1] = Goals[k];
+    --GoalCount;
+    return true;
+}
+
+TConsultKind ConsultKind()
+{
+    if (SelCount != 0)
+        return GoalCount != 0 ? TConsultKind::Hypothesis : TConsultKind::Components;
+    return GoalCount != 0 ? TConsultKind::GoalOnly : TConsultKind::Nothing;
+}
+
+void EndConsultation()
+{
+    KnownCount = 0;
+    SelCount = 0;
+    GoalCount = 0;
+    PickCount = 0;
+}
+
+} // namespace inference
