@@ -47,12 +47,10 @@ bool RemoveComponent(int position)
 {
     if (position < 1 || position > SelCount)
         return false;
-    for (int k = position + 1; k <= SelCount; ++k) {
-        Selected[k - 1] = Selected[k];
-        Known[k - 1] = Known[k];
-    }
-    --SelCount;
+    // Known stands in step with Selected, entry for entry.
     KnownCount = SelCount;
+    Known.RemoveAt(KnownCount, position);
+    Selected.RemoveAt(SelCount, position);
     return true;
 }
 
@@ -60,9 +58,7 @@ bool RemoveGoal(int position)
 {
     if (position < 1 || position > GoalCount)
         return false;
-    for (int k = position + 1; k <= GoalCount; ++k)
-        Goals[k - 1] = Goals[k];
-    --GoalCount;
+    Goals.RemoveAt(GoalCount, position);
     return true;
 }
 

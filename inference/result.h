@@ -8,6 +8,7 @@
 #include "kb/variables.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,15 +39,8 @@ struct TResultOutcome {
 
 // Appends the Name of every fact whose Id is id, facts in table order.
 void LookUpNames(std::int32_t id, std::vector<TName>& names);
-// The same for ids[1..count] in order.
-template <int N>
-std::vector<TName> LookUpNames(const kb::TTable<std::int32_t, N>& ids, int count)
-{
-    std::vector<TName> names;
-    for (int i = 1; i <= count; ++i)
-        LookUpNames(ids[i], names);
-    return names;
-}
+// The same for each id in order.
+std::vector<TName> LookUpNames(std::span<const std::int32_t> ids);
 
 // Replaces every chosen derived fact in Selected, through all its levels, by the
 // constituents of its first rule. A cycle (Cycle), an overflow of Selected

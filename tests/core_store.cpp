@@ -27,6 +27,41 @@ TEST(TableDeathTest, AccessOutsideTheTableStopsTheProgram)
     EXPECT_DEATH(Rules[1].Parts[11] = 1, "outside 1..10");
 }
 
+TEST(Table, RemoveAtMovesTheEntriesBehindUpAndKeepsTheirOrder)
+{
+    kb::TTable<int, 5> table;
+    std::int32_t count = 0;
+    for (const int value : {10, 20, 30, 40})
+        table[++count] = value;
+
+    table.RemoveAt(count, 2);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(std::vector<int>(table.Used(count).begin(), table.Used(count).end()), (std::vector<int>{10, 30, 40}));
+    table.RemoveAt(count, 3);
+    table.RemoveAt(count, 1);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(table[1], 30);
+    table.RemoveAt(count, 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(table.Used(count).empty());
+    EXPECT_EQ(table.Used(5).size(), 5u);
+}
+
+TEST(TableDeathTest, RemovingOrViewingPastTheCountStopsTheProgram)
+{
+    kb::TTable<int, 3> table;
+    std::int32_t count = 2;
+    EXPECT_DEATH(table.RemoveAt(count, 3), "table index 3 outside 1..2");
+    EXPECT_DEATH(table.RemoveAt(count, 0), "table index 0 outside 1..2");
+    std::int32_t none = 0;
+    EXPECT_DEATH(table.RemoveAt(none, 1), "table index 1 outside 1..0");
+    std::int32_t tooMany = 4;
+    EXPECT_DEATH(table.RemoveAt(tooMany, 1), "table count 4 outside 0..3");
+    EXPECT_DEATH(table.Used(4), "table count 4 outside 0..3");
+    EXPECT_DEATH(table.Used(-1), "table count -1 outside 0..3");
+    EXPECT_EQ(count, 2);
+}
+
 TEST(Name, IsCutToFortyBytes)
 {
     const std::string fortyFive(45, 'x');

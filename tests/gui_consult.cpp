@@ -1,6 +1,7 @@
 // The consultation in the main window: choosing components and the goal network with
 // the arrows and by double clicks, "Результат" and "Очистить", as a user does them.
 
+#include "store_fill.h"
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"
@@ -152,25 +153,10 @@ protected:
 
     static std::vector<int> Ids(const kb::TTable<std::int32_t, MaxSelected>& table, int count)
     {
-        std::vector<int> ids;
-        for (int i = 1; i <= count; ++i)
-            ids.push_back(table[i]);
-        return ids;
+        return storefill::Contents(table, count);
     }
-    static std::vector<int> KnownIds()
-    {
-        std::vector<int> ids;
-        for (int i = 1; i <= KnownCount; ++i)
-            ids.push_back(Known[i]);
-        return ids;
-    }
-    static std::vector<int> GoalIds()
-    {
-        std::vector<int> ids;
-        for (int i = 1; i <= GoalCount; ++i)
-            ids.push_back(Goals[i]);
-        return ids;
-    }
+    static std::vector<int> KnownIds() { return storefill::Contents(Known, KnownCount); }
+    static std::vector<int> GoalIds() { return storefill::Contents(Goals, GoalCount); }
 
     std::vector<TShownAtBox> Shown;
 };

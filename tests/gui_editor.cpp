@@ -1,6 +1,7 @@
 // The knowledge-base editor as the user drives it: opened from the main window's
 // menu, typed into, clicked and double-clicked, every box answered through the seam.
 #include "filetest.h"
+#include "store_fill.h"
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"
@@ -70,10 +71,7 @@ std::vector<int> FactIds()
 
 std::vector<int> PartsOf(int rule)
 {
-    std::vector<int> parts;
-    for (int m = 1; m <= Rules[rule].Count; ++m)
-        parts.push_back(Rules[rule].Parts[m]);
-    return parts;
+    return storefill::Contents(Rules[rule].Parts, Rules[rule].Count);
 }
 
 // Each rule as its Id, its IsGoal and its constituents.
@@ -91,10 +89,7 @@ std::vector<std::vector<int>> RuleImage()
 
 std::vector<int> PickIds()
 {
-    std::vector<int> ids;
-    for (int m = 1; m <= PickCount; ++m)
-        ids.push_back(Picks[m]);
-    return ids;
+    return storefill::Contents(Picks, PickCount);
 }
 
 class TEditorTest : public TWindowTest {

@@ -7,6 +7,7 @@
 #include "kb/variables.h"
 
 #include <algorithm>
+#include <span>
 
 namespace kbtool {
 
@@ -22,22 +23,18 @@ struct TStepSeen {
 
 std::vector<TStepSeen> StepsSeen;
 
-template <int N>
-std::vector<std::int32_t> Ids(const kb::TTable<std::int32_t, N>& table, int count)
+std::vector<std::int32_t> Ids(std::span<const std::int32_t> used)
 {
-    std::vector<std::int32_t> ids;
-    for (int i = 1; i <= count; ++i)
-        ids.push_back(table[i]);
-    return ids;
+    return {used.begin(), used.end()};
 }
 
 void SeeStep(TStep step, std::int32_t a)
 {
     TStepSeen seen{step, a, {}};
     if (step == TStep::Goal || step == TStep::Expanded)
-        seen.List = Ids(Needed, NeedCount);
+        seen.List = Ids(Needed.Used(NeedCount));
     else if (step == TStep::Reduced)
-        seen.List = Ids(Selected, SelCount);
+        seen.List = Ids(Selected.Used(SelCount));
     StepsSeen.push_back(std::move(seen));
 }
 
@@ -108,11 +105,8 @@ void TraceForward(const std::vector<std::int32_t>& chosen, std::vector<std::stri
             trace.push_back("  pass " + std::to_string(seen.A) + (fires ? ":" : ": no rule fires"));
         } else if (seen.Step == TStep::Fired) {
             const TRule& rule = Rules[seen.A];
-            std::vector<std::int32_t> parts;
-            for (int m = 1; m <= rule.Count; ++m)
-                parts.push_back(rule.Parts[m]);
             trace.push_back("    rule " + std::to_string(seen.A) + " fires: " + Title(rule.Id) + " = "
-                + Spaced(parts)
+                + Spaced(Ids(rule.Parts.Used(PartsInUse(rule.Count))))
                 + (rule.IsGoal == 1 ? ", a complete network: the chaining stops" : ""));
         }
     }
@@ -239,16 +233,16 @@ TConsultation Consult(const std::vector<TChoice>& choices)
     }
     const inference::TConsultKind kind = inference::ConsultKind();
     consultation.Kind = KindLetter(kind);
-    const std::vector<std::int32_t> chosen = Ids(Selected, SelCount);
-    const std::vector<std::int32_t> goals = Ids(Goals, GoalCount);
+    const std::vector<std::int32_t> chosen = Ids(Selected.Used(SelCount));
+    const std::vector<std::int32_t> goals = Ids(Goals.Used(GoalCount));
 
     // The Result command.
     StepsSeen.clear();
     inference::StepObserver = SeeStep;
     const inference::TResultOutcome outcome = inference::EvaluateResult();
     inference::StepObserver = nullptr;
-    const std::vector<std::int32_t> leftNeeded = Ids(Needed, NeedCount);
-    const std::vector<std::int32_t> leftChosen = Ids(Selected, SelCount);
+    const std::vector<std::int32_t> leftNeeded = Ids(Needed.Used(NeedCount));
+    const std::vector<std::int32_t> leftChosen = Ids(Selected.Used(SelCount));
     inference::EndConsultation();
 
     consultation.Lbneobh = Utf8Names(outcome.Network);
