@@ -1,13 +1,12 @@
 #include "Quorvel2.h"
 
 #include "help2.h"
-#include "names.h"
 #include "editor/laba2.h"
 #include "inference/result.h"
-#include "kb/cp1251.h"
 #include "kb/variables.h"
 #include "kb/kbfile.h"
 #include "platform/application.h"
+#include "platform/names.h"
 #include "platform/typedfile.h"
 #include "platform/winexec.h"
 
@@ -409,6 +408,14 @@ void TFmMain::N6Click(QObject* /*Sender*/)
 
 void TFmMain::N8Click(QObject* /*Sender*/)
 {
+    Form1->MainLists = {
+        [this] {
+            ListBox3->Clear();
+            ListBox5->Clear();
+        },
+        [this](const QString& name) { ListBox3->Add(name); },
+        [this](const QString& name) { ListBox5->Add(name); },
+    };
     platform::ModalSeam().ShowModal(*Form1);
 }
 

@@ -13,7 +13,7 @@ namespace {
 std::string FactTitle(std::int32_t id)
 {
     const int k = FactIndexOf(id);
-    return "«" + (k != 0 ? kb::Cp1251ToUtf8(Facts[k].Name.View()) : std::to_string(id)) + "»";
+    return "«" + (k != 0 ? kb::NameToUtf8(Facts[k].Name) : std::to_string(id)) + "»";
 }
 
 // How many entries the reduction replaces in reducing id, counted up to past the limit.

@@ -22,7 +22,7 @@ std::vector<std::string> Rows(const TChoiceAnswer& answer)
 {
     std::vector<std::string> rows;
     for (const TName& name : answer.Rows)
-        rows.push_back(kb::Cp1251ToUtf8(name.View()));
+        rows.push_back(kb::NameToUtf8(name));
     return rows;
 }
 
@@ -48,7 +48,7 @@ TEST_F(ChoiceTest, AComponentGoesIntoSelectedAndKnownAndShowsItsName)
     for (const int index : {2, 3, 2}) {
         const TChoiceAnswer answer = inference::ChooseComponent(index);
         EXPECT_EQ(answer.Verdict, TChoiceVerdict::Taken);
-        EXPECT_EQ(Rows(answer), std::vector<std::string>{kb::Cp1251ToUtf8(Facts[index].Name.View())});
+        EXPECT_EQ(Rows(answer), std::vector<std::string>{kb::NameToUtf8(Facts[index].Name)});
     }
 
     EXPECT_EQ(Contents(Selected, SelCount), (std::vector<int>{2, 7, 2}));

@@ -24,7 +24,7 @@ TNames Utf8(const std::vector<TName>& names)
 {
     TNames out;
     for (const TName& name : names)
-        out.push_back(kb::Cp1251ToUtf8(name.View()));
+        out.push_back(kb::NameToUtf8(name));
     return out;
 }
 

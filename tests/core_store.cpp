@@ -126,4 +126,27 @@ TEST(CodePage, RefusesWhatItCannotHold)
     EXPECT_FALSE(kb::Utf8ToCp1251("\xFF", bytes));
 }
 
+// One decoder serves the editor, the tool and the text form: what it refuses, all of
+// them refuse.
+TEST(CodePage, RefusesOverlongFormsSurrogatesAndValuesPastTheLastCodePoint)
+{
+    for (const std::string_view bytes : {"\xC0\xAF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", "\xED\xA0\x80",
+             "\xED\xBF\xBF", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\x80", "\xE2\x82"}) {
+        std::string out;
+        EXPECT_FALSE(kb::ValidUtf8(bytes)) << testing::PrintToString(bytes);
+        EXPECT_FALSE(kb::Utf8ToCp1251(bytes, out)) << testing::PrintToString(bytes);
+    }
+    for (const std::string_view bytes : {"/", "\xC2\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xF4\x8F\xBF\xBF"})
+        EXPECT_TRUE(kb::ValidUtf8(bytes)) << testing::PrintToString(bytes);
+    std::string slash;
+    EXPECT_TRUE(kb::Utf8ToCp1251("/", slash));
+    EXPECT_EQ(slash, "/");
+}
+
+TEST(CodePage, AStoredNameReadsAsUtf8)
+{
+    EXPECT_EQ(kb::NameToUtf8(TName::FromBytes("\xC1\xE0\xE7\xE0 \xB9 1")), "База № 1");
+    EXPECT_EQ(kb::NameToUtf8(TName{}), "");
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/Quorvel2.h"
 #include "editor/laba2.h"
 #include "kb/cp1251.h"
+#include "platform/names.h"
 #include "kb/variables.h"
 
 #include <QApplication>
@@ -52,7 +53,7 @@ const QString Confirmed = QStringLiteral("Гипотеза подтвержде�
 
 QString NameOf(int factIndex)
 {
-    return QString::fromStdString(kb::Cp1251ToUtf8(Facts[factIndex].Name.View()));
+    return NameText(Facts[factIndex].Name);
 }
 
 // What the window showed when a box came up.

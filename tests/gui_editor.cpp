@@ -7,6 +7,7 @@
 #include "app/Quorvel2.h"
 #include "editor/laba2.h"
 #include "kb/cp1251.h"
+#include "platform/names.h"
 #include "kb/variables.h"
 
 #include <QApplication>
@@ -31,16 +32,11 @@ TBoxRequest Confirm()
         platform::TMsgButtons::YesNo};
 }
 
-QString NameOf(const TName& name)
-{
-    return QString::fromStdString(kb::Cp1251ToUtf8(name.View()));
-}
-
 QString NameOfId(int id)
 {
     for (int i = 1; i <= FactCount; ++i)
         if (Facts[i].Id == id)
-            return NameOf(Facts[i].Name);
+            return NameText(Facts[i].Name);
     return QString();
 }
 
@@ -48,7 +44,7 @@ QStringList FactNames()
 {
     QStringList names;
     for (int i = 1; i <= FactCount; ++i)
-        names << NameOf(Facts[i].Name);
+        names << NameText(Facts[i].Name);
     return names;
 }
 
@@ -539,7 +535,7 @@ TEST_P(TNameTest, TheWholeTextIsTestedAndTheFirst40CharactersStored)
         AddThroughEditor(c.Typed, type == 0 ? std::vector<int>{} : std::vector<int>{0});
         if (c.Added) {
             ASSERT_EQ(FactCount, facts + 1);
-            EXPECT_EQ(NameOf(Facts[FactCount].Name), c.Listed);
+            EXPECT_EQ(NameText(Facts[FactCount].Name), c.Listed);
             EXPECT_EQ(Form1->ListBox1->Item(FactCount - 1), c.Listed);
             EXPECT_TRUE(BoxesSince(boxes).empty());
         } else {

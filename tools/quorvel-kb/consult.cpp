@@ -38,16 +38,11 @@ void SeeStep(TStep step, std::int32_t a)
     StepsSeen.push_back(std::move(seen));
 }
 
-std::string Utf8(const TName& name)
-{
-    return kb::Cp1251ToUtf8(name.View());
-}
-
 // «name» (Id) of the first fact with the Id, or the bare Id when no fact has it.
 std::string Title(std::int32_t id)
 {
     const int k = FactIndexOf(id);
-    return k != 0 ? "«" + Utf8(Facts[k].Name) + "» (" + std::to_string(id) + ")" : std::to_string(id);
+    return k != 0 ? "«" + kb::NameToUtf8(Facts[k].Name) + "» (" + std::to_string(id) + ")" : std::to_string(id);
 }
 
 std::string Titles(const std::vector<std::int32_t>& ids)
@@ -70,7 +65,7 @@ std::vector<std::string> Utf8Names(const std::vector<TName>& names)
 {
     std::vector<std::string> out;
     for (const TName& name : names)
-        out.push_back(Utf8(name));
+        out.push_back(kb::NameToUtf8(name));
     return out;
 }
 
