@@ -25,6 +25,18 @@ namespace {
 
 const QColor Blue(0, 0, 255);
 
+// The client area at the window's first size, and the widths of its five columns: the
+// answer column takes what the others leave, and within it the missing components
+// have a fixed width and the superfluous ones the rest.
+constexpr int ClientWidth = 752;
+constexpr int ClientHeight = 548;
+constexpr int FactsWidth = 199;
+constexpr int ArrowsWidth = 44;
+constexpr int ChosenWidth = 190;
+constexpr int AnswerWidth = ClientWidth - FactsWidth - ArrowsWidth - ChosenWidth - ArrowsWidth;
+constexpr int MissingWidth = 131;
+constexpr int SurplusWidth = AnswerWidth - MissingWidth;
+
 QWidget* NewPanel(QWidget* parent, const QColor& color = QColor())
 {
     auto* panel = new QWidget(parent);
@@ -100,7 +112,7 @@ TFmMain::TFmMain()
     CreateControls();
     ConnectEvents();
 
-    resize(752, 548 + MainMenu1->sizeHint().height());
+    resize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
     FormCreate(this);
@@ -127,7 +139,7 @@ void TFmMain::CreateControls()
     columns->setSpacing(0);
 
     Panel1 = NewPanel(Client);
-    Panel1->setFixedWidth(199);
+    Panel1->setFixedWidth(FactsWidth);
     QVBoxLayout* col1 = Column(Panel1);
     Label1 = NewLabel(Panel1, QStringLiteral("Компоненты сети"), 12, 20);
     ListBox3 = NewList(Panel1);
@@ -135,14 +147,14 @@ void TFmMain::CreateControls()
     col1->addWidget(ListBox3, 1);
 
     Panel2 = NewPanel(Client);
-    Panel2->setFixedWidth(44);
+    Panel2->setFixedWidth(ArrowsWidth);
     SpeedButton2 = new platform::TSpeedButton(Panel2, QString(), QStringLiteral("arrow_right"));
     SpeedButton2->setGeometry(8, 66, 33, 17);
     SpeedButton3 = new platform::TSpeedButton(Panel2, QString(), QStringLiteral("arrow_left"));
     SpeedButton3->setGeometry(8, 98, 33, 17);
 
     Panel3 = NewPanel(Client);
-    Panel3->setFixedWidth(190);
+    Panel3->setFixedWidth(ChosenWidth);
     QVBoxLayout* col3 = Column(Panel3);
     Label2 = NewLabel(Panel3, QStringLiteral("Выбранные компоненты"), 12, 20);
     facts = NewList(Panel3, true);
@@ -155,7 +167,7 @@ void TFmMain::CreateControls()
     col3->addWidget(ListBox5);
 
     Panel4 = NewPanel(Client);
-    Panel4->setFixedWidth(44);
+    Panel4->setFixedWidth(ArrowsWidth);
     SpeedButton4 = new platform::TSpeedButton(Panel4, QString(), QStringLiteral("arrow_right"));
     SpeedButton4->setGeometry(8, 398, 33, 17);
     SpeedButton5 = new platform::TSpeedButton(Panel4, QString(), QStringLiteral("arrow_left"));
@@ -168,15 +180,15 @@ void TFmMain::CreateControls()
     bandLayout->setContentsMargins(0, 0, 0, 0);
     bandLayout->setSpacing(0);
     Panel6 = NewPanel(band, Blue);
-    Panel6->setFixedWidth(131);
+    Panel6->setFixedWidth(MissingWidth);
     QVBoxLayout* col6 = Column(Panel6);
-    Label5 = NewHeading(Panel6, QStringLiteral("Не хватает компонентов"), 131);
+    Label5 = NewHeading(Panel6, QStringLiteral("Не хватает компонентов"), MissingWidth);
     lbout = NewList(Panel6);
     col6->addWidget(Label5);
     col6->addWidget(lbout, 1);
     Panel8 = NewPanel(band, Blue);
     QVBoxLayout* col8 = Column(Panel8);
-    Label6 = NewHeading(Panel8, QStringLiteral("Лишние компоненты"), 144);
+    Label6 = NewHeading(Panel8, QStringLiteral("Лишние компоненты"), SurplusWidth);
     lblish = NewList(Panel8);
     col8->addWidget(Label6);
     col8->addWidget(lblish, 1);
@@ -216,8 +228,6 @@ void TFmMain::CreateControls()
 
     OpenDialog1.Filter = QStringLiteral("dat files|*.dat");
     SaveDialog1.Filter = QStringLiteral("dat files|*.dat");
-    SaveDialog1.OverwritePrompt = true;
-    SaveDialog1.HideReadOnly = true;
     SaveDialog1.EnableSizing = true;
 }
 

@@ -4,7 +4,7 @@ namespace inference {
 
 namespace {
 
-TChoiceAnswer Refusal(const char* message)
+TChoiceAnswer Refusal(const std::string& message)
 {
     return {TChoiceVerdict::Refused, message, {}};
 }

@@ -14,7 +14,8 @@ namespace inference {
 
 // Texts in UTF-8.
 inline constexpr const char* MsgOneGoalOnly = "Возможен выбор только одной цели!";
-inline constexpr const char* MsgTooManyChosen = "Возможен выбор не более 30 компонентов!";
+inline const std::string MsgTooManyChosen =
+    "Возможен выбор не более " + std::to_string(MaxSelected) + " компонентов!";
 
 // What a choosing command did.
 enum class TChoiceVerdict {

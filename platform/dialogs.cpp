@@ -152,8 +152,6 @@ bool TFileDialog::Execute()
     request.Kind = Kind;
     request.Filter = Filter;
     request.FileName = FileName;
-    request.OverwritePrompt = OverwritePrompt;
-    request.HideReadOnly = HideReadOnly;
     request.EnableSizing = EnableSizing;
     const std::optional<QString> chosen = ModalSeam().RunFileDialog(request);
     if (!chosen)

@@ -31,8 +31,6 @@ struct TFileDialogRequest {
     // In the form "Description|*.ext".
     QString Filter;
     QString FileName;
-    bool OverwritePrompt = false;
-    bool HideReadOnly = false;
     bool EnableSizing = false;
 };
 
@@ -73,8 +71,6 @@ public:
     TFileDialogKind Kind;
     QString Filter;
     QString FileName;
-    bool OverwritePrompt = false;
-    bool HideReadOnly = false;
     bool EnableSizing = false;
 };
 

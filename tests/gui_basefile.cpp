@@ -399,8 +399,6 @@ TEST_P(SaveNameTest, CompletesNameAndAsksBeforeReplacing)
     const platform::TFileDialogRequest& dialog = Seam.FileDialogs[0];
     EXPECT_EQ(dialog.Kind, platform::TFileDialogKind::Save);
     EXPECT_EQ(dialog.Filter, QStringLiteral("Dat files|*.dat"));
-    EXPECT_TRUE(dialog.OverwritePrompt);
-    EXPECT_TRUE(dialog.HideReadOnly);
     EXPECT_TRUE(dialog.EnableSizing);
     std::vector<TBoxRequest> expected;
     if (c.Replaced)

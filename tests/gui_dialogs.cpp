@@ -92,6 +92,9 @@ TEST_F(DialogLanguageTest, SaveDialogSpeaksRussian)
     const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     ASSERT_NE(types, nullptr);
     EXPECT_EQ(types->currentText(), "Dat files (*.dat)");
+    // The command asks before replacing a file, about the name it has completed.
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_TRUE(dialog->isSizeGripEnabled());
     dialog->reject();
 }
 
