@@ -1,6 +1,7 @@
 // The consultation in the main window: choosing components and the goal network with
 // the arrows and by double clicks, "Результат" and "Очистить", as a user does them.
 
+#include "cases.h"
 #include "store_fill.h"
 #include "support/seam.h"
 
@@ -19,12 +20,6 @@
 #include <vector>
 
 using platform::TBoxRequest;
-
-// Readable list rows in failure messages.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -68,11 +63,11 @@ struct TShownAtBox {
     QString Caption;
 };
 
-class ConsultTest : public TWindowTest {
+class ConsultTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        TWindowTest::SetUp();
+        WindowTest::SetUp();
         AddFact(Adapter, "Адаптер");
         AddFact(Cable, "Кабель");
         AddFact(Hub, "Концентратор");
@@ -434,11 +429,6 @@ struct TConsultCase {
     QString Caption;
 };
 
-void PrintTo(const TConsultCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class ResultCommandTest : public ConsultTest, public testing::WithParamInterface<TConsultCase> {};
 
 TEST_P(ResultCommandTest, ShowsTheAnswerAndEndsTheConsultation)
@@ -513,7 +503,7 @@ const TConsultCase ConsultCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultCommandTest, testing::ValuesIn(ConsultCases),
-    [](const testing::TestParamInfo<TConsultCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 TEST_F(ConsultTest, GoalWithoutFactStillEnablesResultWhichFindsNoConditions)
 {

@@ -27,14 +27,9 @@
 #include <cstdlib>
 #include <thread>
 
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-class DialogLanguageTest : public TWindowTest {
+class DialogLanguageTest : public WindowTest {
 protected:
     // The request that "Загрузить базу" hands to the dialogs, after the user's "Да".
     platform::TFileDialogRequest OpenRequest()

@@ -30,7 +30,7 @@ QRect InClient(QWidget* w)
     return QRect(w->mapTo(FmMain->Client, QPoint(0, 0)), w->size());
 }
 
-using MainWindowTest = TWindowTest;
+using MainWindowTest = WindowTest;
 
 TEST(StartUp, CreatesTheWindowsBehindTheSplashAndShowsTheMainWindow)
 {
@@ -230,17 +230,17 @@ TEST_F(MainWindowTest, EditorOpensModally)
     Form1->close();
 }
 
-class CalculationProgramTest : public TWindowTest {
+class CalculationProgramTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        TWindowTest::SetUp();
+        WindowTest::SetUp();
         OldPath = qgetenv("PATH");
     }
     void TearDown() override
     {
         qputenv("PATH", OldPath);
-        TWindowTest::TearDown();
+        WindowTest::TearDown();
     }
     QByteArray OldPath;
     QTemporaryDir Dir;

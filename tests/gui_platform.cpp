@@ -1,6 +1,7 @@
 // The platform layer as the windows rely on it: the list box's click, double click and
 // focus-lost events, the speed button that never takes the focus, the default error
 // handler, and names in the code page.
+#include "cases.h"
 #include "support/seam.h"
 
 #include "kb/cp1251.h"
@@ -93,11 +94,6 @@ struct TSelectionCase {
     int Clicks; // OnClick sent by it
 };
 
-void PrintTo(const TSelectionCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class ListBoxSelectionTest : public ListBoxTest, public testing::WithParamInterface<TSelectionCase> {};
 
 TEST_P(ListBoxSelectionTest, OnlyTheLeftButtonSelectsAndNothingUnselects)
@@ -134,7 +130,7 @@ const TSelectionCase SelectionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Actions, ListBoxSelectionTest, testing::ValuesIn(SelectionCases),
-    [](const testing::TestParamInfo<TSelectionCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 TEST_F(ListBoxTest, ClearingForgetsTheSelection)
 {

@@ -42,7 +42,7 @@ QString SizeHints(QWidget* w)
     return Query(QStringLiteral("xprop"), w->winId(), {QStringLiteral("WM_NORMAL_HINTS")});
 }
 
-class X11WindowsTest : public TWindowTest {};
+class X11WindowsTest : public WindowTest {};
 
 TEST_F(X11WindowsTest, MainWindowTitleAndClientSize)
 {

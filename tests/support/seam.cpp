@@ -10,6 +10,11 @@
 #include <QApplication>
 #include <QTest>
 
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace platform {
 void PrintTo(const TBoxRequest& box, std::ostream* os)
 {
@@ -80,7 +85,7 @@ void AddRule(int id, std::initializer_list<int> parts, int isGoal)
     storefill::AddRule({id, std::vector<int>(parts), isGoal});
 }
 
-void TWindowTest::SetUp()
+void WindowTest::SetUp()
 {
     ResetStore();
     platform::TApplication::SetTitle(QStringLiteral("Quorvel"));
@@ -103,7 +108,7 @@ void DestroyWindows()
     FmMain = nullptr;
 }
 
-void TWindowTest::TearDown()
+void WindowTest::TearDown()
 {
     DestroyWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
