@@ -15,6 +15,11 @@ namespace {
 QString Query(const QString& program, WId window, const QStringList& extra = {})
 {
     QProcess process;
+    // xprop escapes every byte past ASCII unless its locale is UTF-8, which a bare
+    // environment (no LANG) does not give.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
     process.start(program, QStringList{"-id", QString::number(window)} + extra);
     if (!process.waitForFinished(10000))
         return QStringLiteral("<%1 did not answer>").arg(program);
