@@ -279,6 +279,18 @@ void AppendNameRows(platform::TListBox* list, const std::vector<TName>& names)
         list->Add(NameText(name));
 }
 
+// Shows what a choosing command answered: its refusal in the plain box, or the rows of
+// the choice appended to the list; true when the choice was taken.
+bool ShowChoice(const inference::TChoiceAnswer& answer, platform::TListBox* list)
+{
+    if (answer.Verdict == inference::TChoiceVerdict::Refused)
+        platform::ShowMessage(QString::fromStdString(answer.Message));
+    if (answer.Verdict != inference::TChoiceVerdict::Taken)
+        return false;
+    AppendNameRows(list, answer.Rows);
+    return true;
+}
+
 } // namespace
 
 // Result: evaluates the choice, shows the answer and ends the consultation.
@@ -307,13 +319,8 @@ void TFmMain::SpeedButton1Click(QObject* /*Sender*/)
 // Adds the fact of the chosen row of ListBox3 to the chosen components.
 void TFmMain::SpeedButton2Click(QObject* /*Sender*/)
 {
-    const inference::TChoiceAnswer answer = inference::ChooseComponent(ListBox3->ItemIndex() + 1);
-    if (answer.Verdict == inference::TChoiceVerdict::Refused)
-        platform::ShowMessage(QString::fromUtf8(answer.Message));
-    if (answer.Verdict != inference::TChoiceVerdict::Taken)
-        return;
-    AppendNameRows(facts, answer.Rows);
-    SpeedButton1->SetEnabled(true);
+    if (ShowChoice(inference::ChooseComponent(ListBox3->ItemIndex() + 1), facts))
+        SpeedButton1->SetEnabled(true);
 }
 
 // Removes the chosen row of facts from the chosen components.
@@ -331,13 +338,9 @@ void TFmMain::SpeedButton3Click(QObject* /*Sender*/)
 // Chooses the network of the chosen row of ListBox5 as the goal.
 void TFmMain::SpeedButton4Click(QObject* /*Sender*/)
 {
-    const inference::TChoiceAnswer answer = inference::ChooseGoal(ListBox5->ItemIndex() + 1);
-    if (answer.Verdict == inference::TChoiceVerdict::Refused)
-        platform::ShowMessage(QString::fromUtf8(answer.Message));
-    if (answer.Verdict != inference::TChoiceVerdict::Taken)
-        return;
-    AppendNameRows(seti, answer.Rows);
-    SpeedButton1->SetEnabled(true);
+    // Enabled also when no fact has the network's Id.
+    if (ShowChoice(inference::ChooseGoal(ListBox5->ItemIndex() + 1), seti))
+        SpeedButton1->SetEnabled(true);
 }
 
 // Removes the chosen row of seti from the goals.
