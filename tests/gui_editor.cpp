@@ -4,6 +4,7 @@
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"
+#include "app/pictures.h"
 #include "editor/laba2.h"
 #include "kb/cp1251.h"
 #include "kb/variables.h"
@@ -246,24 +247,22 @@ TEST_F(TEditorTest, ControlsStandWhereAndAsTheWindowIsDrawn)
 
 TEST_F(TEditorTest, ButtonsShowTheirGlyphs)
 {
-    struct Glyph {
-        platform::TSpeedButton* Button;
-        const char* Name;
+    using pictures::TGlyph;
+    const std::pair<platform::TSpeedButton*, TGlyph> glyphs[] = {
+        {Form1->SpeedButton11, TGlyph::RedArrow},
+        {Form1->SpeedButton9, TGlyph::Book},
+        {Form1->SpeedButton1, TGlyph::Door},
+        {Form1->SpeedButton5, TGlyph::Bin},
+        {Form1->SpeedButton2, TGlyph::Bin},
     };
-    const Glyph glyphs[] = {
-        {Form1->SpeedButton11, "red_arrow"},
-        {Form1->SpeedButton9, "book"},
-        {Form1->SpeedButton1, "door"},
-        {Form1->SpeedButton5, "bin"},
-        {Form1->SpeedButton2, "bin"},
-    };
-    for (const Glyph& g : glyphs) {
-        SCOPED_TRACE(g.Name);
-        const QImage expected = QImage(QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(g.Name)))
-                                    .convertToFormat(QImage::Format_ARGB32);
-        const QImage shown = g.Button->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
-        ASSERT_FALSE(expected.isNull());
-        EXPECT_EQ(shown, expected);
+    for (const auto& [button, glyph] : glyphs) {
+        SCOPED_TRACE(int(glyph));
+        for (const bool disabled : {false, true}) {
+            const QIcon::Mode mode = disabled ? QIcon::Disabled : QIcon::Normal;
+            const QImage expected = pictures::DrawGlyph(glyph, disabled, 1).convertToFormat(QImage::Format_ARGB32);
+            const QImage shown = button->icon().pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(shown, expected);
+        }
     }
 }
 

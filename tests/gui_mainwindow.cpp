@@ -4,6 +4,7 @@
 
 #include "app/Quorvel2.h"
 #include "app/help2.h"
+#include "app/pictures.h"
 #include "app/splash.h"
 #include "app/startup.h"
 #include "editor/laba2.h"
@@ -158,21 +159,21 @@ TEST_F(MainWindowTest, LooksAsDesigned)
     EXPECT_FALSE(FmMain->windowIcon().isNull());
     // Each button shows its own picture for the disabled state, not the normal one
     // greyed by Qt.
-    const std::pair<platform::TSpeedButton*, const char*> glyphs[] = {
-        {FmMain->SpeedButton1, "bulb"},
-        {FmMain->SpeedButton2, "arrow_right"},
-        {FmMain->SpeedButton3, "arrow_left"},
-        {FmMain->SpeedButton4, "arrow_right"},
-        {FmMain->SpeedButton5, "arrow_left"},
-        {FmMain->SpeedButton6, "bin"},
+    using pictures::TGlyph;
+    const std::pair<platform::TSpeedButton*, TGlyph> glyphs[] = {
+        {FmMain->SpeedButton1, TGlyph::Bulb},
+        {FmMain->SpeedButton2, TGlyph::ArrowRight},
+        {FmMain->SpeedButton3, TGlyph::ArrowLeft},
+        {FmMain->SpeedButton4, TGlyph::ArrowRight},
+        {FmMain->SpeedButton5, TGlyph::ArrowLeft},
+        {FmMain->SpeedButton6, TGlyph::Bin},
     };
     for (const auto& [button, glyph] : glyphs) {
-        SCOPED_TRACE(glyph);
+        SCOPED_TRACE(int(glyph));
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
-        for (const auto& [mode, suffix] : {std::pair{QIcon::Normal, ""}, std::pair{QIcon::Disabled, "_disabled"}}) {
-            const QImage expected = QImage(QStringLiteral(":/glyphs/%1%2.png").arg(glyph, suffix))
-                                        .convertToFormat(QImage::Format_ARGB32);
-            ASSERT_FALSE(expected.isNull());
+        for (const bool disabled : {false, true}) {
+            const QIcon::Mode mode = disabled ? QIcon::Disabled : QIcon::Normal;
+            const QImage expected = pictures::DrawGlyph(glyph, disabled, 1).convertToFormat(QImage::Format_ARGB32);
             EXPECT_FALSE(button->icon().availableSizes(mode).isEmpty());
             EXPECT_EQ(button->icon().pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32),
                 expected);

@@ -3,6 +3,7 @@
 // handler, and names in the code page.
 #include "support/seam.h"
 
+#include "app/pictures.h"
 #include "kb/cp1251.h"
 #include "platform/application.h"
 #include "platform/speedbutton.h"
@@ -25,7 +26,7 @@ protected:
         auto* layout = new QVBoxLayout(Window.get());
         First = new platform::TListBox(Window.get());
         Second = new platform::TListBox(Window.get());
-        Button = new platform::TSpeedButton(Window.get(), QStringLiteral("Результат"), QStringLiteral("bulb"));
+        Button = new platform::TSpeedButton(Window.get(), QStringLiteral("Результат"), pictures::Glyph(pictures::TGlyph::Bulb));
         layout->addWidget(First);
         layout->addWidget(Second);
         layout->addWidget(Button);
