@@ -5,7 +5,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 
 #include <cmath>
 
@@ -217,14 +216,17 @@ void PaintRedArrow(QPainter& p)
 
 void PaintBulb(QPainter& p)
 {
+    // The glass: most of a circle, narrowing to the base.
+    const QRectF circle(2.5, 0.5, 11, 10);
     QPainterPath glass;
-    glass.addEllipse(QRectF(2.5, 0.5, 11, 10));
-    glass.addPolygon(QPolygonF{{4.5, 7.5}, {11.5, 7.5}, {10.5, 10.5}, {5.5, 10.5}});
-    glass = glass.simplified();
-    QRadialGradient light(QPointF(6, 3.5), 8, QPointF(5.5, 3));
+    glass.moveTo(5.5, 10.5);
+    glass.arcTo(circle, 240, -300);
+    glass.lineTo(10.5, 10.5);
+    glass.closeSubpath();
+    QLinearGradient light(4, 1, 11, 10);
     light.setColorAt(0, QColor(255, 255, 255));
-    light.setColorAt(0.25, QColor(255, 255, 176));
-    light.setColorAt(0.7, QColor(255, 255, 0));
+    light.setColorAt(0.2, QColor(255, 255, 176));
+    light.setColorAt(0.6, QColor(255, 255, 0));
     light.setColorAt(1, QColor(216, 150, 0));
     p.setPen(Outline());
     p.setBrush(light);

@@ -110,15 +110,18 @@ bool TListBox::RowElided(int row) const
     const QListWidgetItem* it = item(row);
     if (!it)
         return false;
-    // The text's room as the style lays out a row, less the margin it keeps each side.
+    // The text's room as the style lays out a row, less the margin it keeps each side,
+    // and no wider than the list shows: a row can be laid out wider than the list, and
+    // its text is then cut at the list's edge instead.
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualItemRect(it);
     option.text = it->text();
     option.features |= QStyleOptionViewItem::HasDisplay;
-    const QRect room = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return option.fontMetrics.horizontalAdvance(it->text()) > room.width() - 2 * margin;
+    const QRect text = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this).adjusted(margin, 0, -margin, 0);
+    const int room = text.intersected(viewport()->rect().adjusted(0, 0, -margin, 0)).width();
+    return option.fontMetrics.horizontalAdvance(it->text()) > room;
 }
 
 void TListBox::focusInEvent(QFocusEvent* event)
