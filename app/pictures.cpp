@@ -2,11 +2,13 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+#include <vector>
 
 namespace pictures {
 
@@ -410,20 +412,57 @@ QIcon ApplicationIcon()
     return icon;
 }
 
+namespace {
+
+// Draws a glyph when it is first shown, at the ratio of the screen it is shown on, and
+// keeps each drawing: a window that is created but not yet shown costs no drawing.
+class TGlyphEngine final : public QIconEngine {
+public:
+    explicit TGlyphEngine(TGlyph glyph)
+        : Which(glyph)
+    {
+    }
+    QIconEngine* clone() const override { return new TGlyphEngine(Which); }
+    QSize actualSize(const QSize& /*size*/, QIcon::Mode /*mode*/, QIcon::State /*state*/) override { return GlyphSize; }
+    QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override { return {GlyphSize}; }
+    // Asked for device pixels: a size of 32 is the glyph at a ratio of 2.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, std::max(1.0, qreal(size.width()) / GlyphSize.width()));
+    }
+    QPixmap scaledPixmap(const QSize& /*size*/, QIcon::Mode mode, QIcon::State /*state*/, qreal scale) override
+    {
+        const bool disabled = mode == QIcon::Disabled;
+        for (const TDrawn& d : Drawn)
+            if (d.Disabled == disabled && d.Ratio == scale)
+                return d.Pixmap;
+        Drawn.push_back({disabled, scale, QPixmap::fromImage(DrawGlyph(Which, disabled, scale))});
+        return Drawn.back().Pixmap;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1;
+        painter->drawPixmap(rect.topLeft(), scaledPixmap(rect.size(), mode, state, ratio));
+    }
+
+private:
+    struct TDrawn {
+        bool Disabled;
+        qreal Ratio;
+        QPixmap Pixmap;
+    };
+    TGlyph Which;
+    std::vector<TDrawn> Drawn;
+};
+
+} // namespace
+
 QIcon Glyph(TGlyph glyph)
 {
-    static QHash<int, QIcon> drawn;
-    QIcon& icon = drawn[int(glyph)];
-    if (icon.isNull()) {
-        const qreal ratio = ScreenRatio();
-        for (const qreal r : {1.0, ratio}) {
-            const QImage normal = DrawGlyph(glyph, false, r);
-            icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal);
-            icon.addPixmap(QPixmap::fromImage(Disabled(normal)), QIcon::Disabled);
-            if (ratio == 1)
-                break;
-        }
-    }
+    static QHash<int, QIcon> made;
+    QIcon& icon = made[int(glyph)];
+    if (icon.isNull())
+        icon = QIcon(new TGlyphEngine(glyph));
     return icon;
 }
 

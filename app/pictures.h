@@ -22,7 +22,8 @@ enum class TGlyph { ArrowRight, ArrowLeft, Bulb, Bin, RedArrow, Book, Door };
 QPixmap Picture();
 // The application icon: a microchip in 16 colours.
 QIcon ApplicationIcon();
-// A button's glyph with its own image for the disabled state, drawn once each.
+// A button's glyph with its own image for the disabled state, each drawn when first
+// shown, at the ratio it is shown at, and kept.
 QIcon Glyph(TGlyph glyph);
 
 // Single drawings in device pixels at a device pixel ratio (the ratio is set on the

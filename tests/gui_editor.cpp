@@ -308,8 +308,9 @@ TEST_F(TEditorTest, ListsFieldAndButtonsHaveNamesForScreenReaders)
     }
     for (QWidget* w : Form1->findChildren<QWidget*>()) {
         if (qobject_cast<platform::TListBox*>(w) || qobject_cast<platform::TSpeedButton*>(w)
-            || qobject_cast<QLineEdit*>(w))
+            || qobject_cast<QLineEdit*>(w)) {
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+        }
     }
 }
 

@@ -62,8 +62,9 @@ TEST_F(HighDpiTest, GlyphsAreDrawnAtTheRatio)
     const QPoint at = result->GlyphRect().topLeft() * 2;
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
-            if (qAlpha(glyph.pixel(x, y)) == 255)
+            if (qAlpha(glyph.pixel(x, y)) == 255) {
                 EXPECT_EQ(shot.pixel(at.x() + x, at.y() + y), glyph.pixel(x, y)) << x << ", " << y;
+            }
         }
     }
 }

@@ -407,8 +407,9 @@ TEST_F(MainWindowTest, ListsButtonsAndMenusHaveNamesForScreenReaders)
     for (QWidget* w : FmMain->findChildren<QWidget*>()) {
         if (qobject_cast<platform::TListBox*>(w) || qobject_cast<platform::TSpeedButton*>(w)
             || (qobject_cast<QMenu*>(w) && FmMain->MainMenu1->actions().contains(static_cast<QMenu*>(w)->menuAction()))
-            || qobject_cast<QMenuBar*>(w))
+            || qobject_cast<QMenuBar*>(w)) {
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+        }
     }
     // The list of the answer is named by its heading as the answer changes it.
     AddFact(1, "Hub");
