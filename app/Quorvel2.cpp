@@ -1,6 +1,7 @@
 #include "Quorvel2.h"
 
 #include "help2.h"
+#include "platform/pictures.h"
 #include "editor/laba2.h"
 #include "inference/result.h"
 #include "kb/variables.h"
@@ -18,6 +19,9 @@
 #include <QVBoxLayout>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 
 TFmMain* FmMain = nullptr;
 
@@ -72,8 +76,17 @@ QLabel* NewHeading(QWidget* parent, const QString& text, int centredWidth = 0)
     if (centredWidth > 0) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         QFont font = label->font();
-        while (QFontMetrics(font).horizontalAdvance(text) > centredWidth - 2 && font.pointSizeF() > 7)
-            font.setPointSizeF(font.pointSizeF() - 0.5);
+        const int room = centredWidth - 2;
+        const int wide = QFontMetrics(font).horizontalAdvance(text);
+        if (wide > room) {
+            // Widths grow about in step with the size: go straight to the half point that
+            // should fit, rather than measure at every size on the way (each size costs
+            // the font system a face of its own).
+            qreal points = std::max(7.0, std::floor(font.pointSizeF() * room / wide * 2) / 2);
+            font.setPointSizeF(points);
+            while (points > 7 && QFontMetrics(font).horizontalAdvance(text) > room)
+                font.setPointSizeF(points -= 0.5);
+        }
         label->setFont(font);
     }
     return label;
@@ -104,7 +117,7 @@ QVBoxLayout* Column(QWidget* panel)
 TFmMain::TFmMain()
 {
     setWindowTitle(QStringLiteral("Quorvel"));
-    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    setWindowIcon(pictures::ApplicationIcon());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
@@ -131,6 +144,9 @@ void TFmMain::CreateControls()
     N4 = N7->addAction(QStringLiteral("Расчет сети"));
     N8 = N7->addAction(QStringLiteral("Редактирование базы"));
     N6 = MainMenu1->addAction(QStringLiteral("?"));
+    // A drop-down menu is a window of its own and does not take the bar's font by itself.
+    for (QMenu* menu : {N1, N7})
+        menu->setFont(MainMenu1->font());
 
     Client = new QWidget(this);
     setCentralWidget(Client);
@@ -148,9 +164,9 @@ void TFmMain::CreateControls()
 
     Panel2 = NewPanel(Client);
     Panel2->setFixedWidth(ArrowsWidth);
-    SpeedButton2 = new platform::TSpeedButton(Panel2, QString(), QStringLiteral("arrow_right"));
+    SpeedButton2 = new platform::TSpeedButton(Panel2, QString(), pictures::Glyph(pictures::TGlyph::ArrowRight));
     SpeedButton2->setGeometry(8, 66, 33, 17);
-    SpeedButton3 = new platform::TSpeedButton(Panel2, QString(), QStringLiteral("arrow_left"));
+    SpeedButton3 = new platform::TSpeedButton(Panel2, QString(), pictures::Glyph(pictures::TGlyph::ArrowLeft));
     SpeedButton3->setGeometry(8, 98, 33, 17);
 
     Panel3 = NewPanel(Client);
@@ -168,9 +184,9 @@ void TFmMain::CreateControls()
 
     Panel4 = NewPanel(Client);
     Panel4->setFixedWidth(ArrowsWidth);
-    SpeedButton4 = new platform::TSpeedButton(Panel4, QString(), QStringLiteral("arrow_right"));
+    SpeedButton4 = new platform::TSpeedButton(Panel4, QString(), pictures::Glyph(pictures::TGlyph::ArrowRight));
     SpeedButton4->setGeometry(8, 398, 33, 17);
-    SpeedButton5 = new platform::TSpeedButton(Panel4, QString(), QStringLiteral("arrow_left"));
+    SpeedButton5 = new platform::TSpeedButton(Panel4, QString(), pictures::Glyph(pictures::TGlyph::ArrowLeft));
     SpeedButton5->setGeometry(8, 426, 33, 17);
 
     Panel5 = NewPanel(Client);
@@ -200,9 +216,11 @@ void TFmMain::CreateControls()
     lbneobh->setFixedHeight(85);
     Panel7 = NewPanel(Panel5, Blue);
     Panel7->setFixedHeight(48);
-    SpeedButton1 = new platform::TSpeedButton(Panel7, QStringLiteral("Результат"), QStringLiteral("bulb"));
+    SpeedButton1 = new platform::TSpeedButton(Panel7, QStringLiteral("Результат"),
+        pictures::Glyph(pictures::TGlyph::Bulb));
     SpeedButton1->setGeometry(64, 6, 85, 33);
-    SpeedButton6 = new platform::TSpeedButton(Panel7, QStringLiteral("Очистить"), QStringLiteral("bin"));
+    SpeedButton6 = new platform::TSpeedButton(Panel7, QStringLiteral("Очистить"),
+        pictures::Glyph(pictures::TGlyph::Bin));
     SpeedButton6->setGeometry(160, 6, 85, 33);
     Label4 = NewLabel(Panel5, QStringLiteral("Выбранная сеть"), 12, 20);
     seti = NewList(Panel5, true);
@@ -226,9 +244,36 @@ void TFmMain::CreateControls()
     SpeedButton4->SetEnabled(false);
     SpeedButton5->SetEnabled(false);
 
+    NameForScreenReaders();
+
     OpenDialog1.Filter = QStringLiteral("dat files|*.dat");
     SaveDialog1.Filter = QStringLiteral("dat files|*.dat");
     SaveDialog1.EnableSizing = true;
+}
+
+// What a screen reader announces: each list by its heading, each arrow by what it does.
+void TFmMain::NameForScreenReaders()
+{
+    const std::pair<QWidget*, QString> names[] = {
+        {ListBox3, Label1->text()},
+        {facts, Label2->text()},
+        {ListBox5, Label3->text()},
+        {seti, Label4->text()},
+        {lbout, Label5->text()},
+        {lblish, Label6->text()},
+        {lbneobh, Label7->text()},
+        {SpeedButton2, QStringLiteral("Добавить компонент")},
+        {SpeedButton3, QStringLiteral("Убрать компонент")},
+        {SpeedButton4, QStringLiteral("Выбрать сеть")},
+        {SpeedButton5, QStringLiteral("Убрать сеть")},
+        {SpeedButton1, SpeedButton1->text()},
+        {SpeedButton6, SpeedButton6->text()},
+        {MainMenu1, QStringLiteral("Главное меню")},
+        {N1, N1->title()},
+        {N7, N7->title()},
+    };
+    for (const auto& [widget, name] : names)
+        widget->setAccessibleName(name);
 }
 
 void TFmMain::ConnectEvents()
@@ -303,8 +348,10 @@ void TFmMain::SpeedButton1Click(QObject* /*Sender*/)
     AppendNameRows(lbneobh, outcome.Network);
     AppendNameRows(lbout, outcome.Missing);
     AppendNameRows(lblish, outcome.Surplus);
-    if (!outcome.Caption.empty())
+    if (!outcome.Caption.empty()) {
         Label7->setText(QString::fromStdString(outcome.Caption));
+        lbneobh->setAccessibleName(Label7->text());
+    }
     // While the choice is still on view.
     if (!outcome.Message.empty())
         platform::ShowMessage(QString::fromStdString(outcome.Message));

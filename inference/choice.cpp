@@ -27,10 +27,11 @@ TChoiceAnswer ChooseComponent(int factIndex)
 
 TChoiceAnswer ChooseGoal(int ruleIndex)
 {
-    if (ruleIndex < 1 || ruleIndex > RuleCount)
-        return {};
+    // Refused before the row is looked at, so also for a double click on no row.
     if (GoalCount >= 1)
         return Refusal(MsgOneGoalOnly);
+    if (ruleIndex < 1 || ruleIndex > RuleCount)
+        return {};
     TChoiceAnswer answer{TChoiceVerdict::Taken, {}, {}};
     const std::int32_t goal = Rules[ruleIndex].Id;
     for (int k = 1; k <= FactCount && GoalCount < MaxGoals; ++k) {

@@ -22,6 +22,8 @@ struct TBoxRequest {
     QString Caption;
     TMsgIcon Icon = TMsgIcon::None;
     TMsgButtons Buttons = TMsgButtons::Ok;
+    // The window the box belongs to and stands over.
+    QWidget* Owner = nullptr;
 };
 
 enum class TFileDialogKind { Open, Save };
@@ -32,6 +34,7 @@ struct TFileDialogRequest {
     QString Filter;
     QString FileName;
     bool EnableSizing = false;
+    QWidget* Owner = nullptr;
 };
 
 class TModalSeam {
@@ -52,6 +55,10 @@ std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogRequest& request,
 // Installs a seam (nullptr returns to the real dialogs).
 void SetModalSeam(TModalSeam* seam);
 TModalSeam& ModalSeam();
+
+// The window that a box or dialog opened now belongs to: the modal window on top, or
+// else the main window.
+QWidget* BoxOwner();
 
 // The plain message box: the text, OK, no icon, captioned with the application title.
 void ShowMessage(const QString& text);

@@ -580,6 +580,7 @@ TEST_F(ConsultTest, CommandsWithoutAChosenRowDoNothing)
     Press(W()->SpeedButton2);
     ClickRow(W()->ListBox5, NetworkRow(TokenRing));
     FillLists();
+    // With a goal chosen, the one-goal refusal comes before the row is looked at.
     Press(W()->SpeedButton4);
     // facts and seti have rows, none chosen.
     DoubleClickEmptyPart(W()->facts);
@@ -591,7 +592,28 @@ TEST_F(ConsultTest, CommandsWithoutAChosenRowDoNothing)
     EXPECT_EQ(W()->seti->Items(), QStringList{"Ethernet"});
     EXPECT_EQ(GoalIds(), std::vector<int>{Ethernet});
     EXPECT_TRUE(W()->SpeedButton1->Enabled());
-    EXPECT_TRUE(Seam.Boxes.empty());
+    EXPECT_EQ(Seam.Boxes, std::vector<TBoxRequest>{Plain("Возможен выбор только одной цели!")});
+}
+
+TEST_F(ConsultTest, OneGoalRefusalComesBeforeTheRowIsLookedAt)
+{
+    ChooseGoal(Ethernet);
+    Seam.Boxes.clear();
+    // A double click on the empty part of ListBox5 chooses no row, and is refused all
+    // the same; an empty ListBox5 refuses too.
+    DoubleClickEmptyPart(W()->ListBox5);
+    EXPECT_EQ(Seam.Boxes, std::vector<TBoxRequest>{Plain("Возможен выбор только одной цели!")});
+    W()->ListBox5->Clear();
+    DoubleClickEmptyPart(W()->ListBox5);
+    EXPECT_EQ(Seam.Boxes.size(), 2u);
+    EXPECT_EQ(W()->seti->Items(), QStringList{"Ethernet"});
+    EXPECT_EQ(GoalIds(), std::vector<int>{Ethernet});
+    // Without a goal, a double click on no row still does nothing.
+    DoubleClickRow(W()->seti, 0);
+    DoubleClickEmptyPart(W()->ListBox5);
+    EXPECT_EQ(GoalCount, 0);
+    EXPECT_EQ(W()->seti->Count(), 0);
+    EXPECT_EQ(Seam.Boxes.size(), 2u);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // are drawn, the focus order, and what opening and closing it do to its lists.
 #include "editor_test.h"
 
+#include "platform/pictures.h"
+
+#include <QAccessible>
 #include <QApplication>
 
 namespace {
@@ -89,24 +92,83 @@ TEST_F(EditorTest, ControlsStandWhereAndAsTheWindowIsDrawn)
 
 TEST_F(EditorTest, ButtonsShowTheirGlyphs)
 {
-    struct Glyph {
-        platform::TSpeedButton* Button;
-        const char* Name;
+    using pictures::TGlyph;
+    const std::pair<platform::TSpeedButton*, TGlyph> glyphs[] = {
+        {Form1->SpeedButton11, TGlyph::RedArrow},
+        {Form1->SpeedButton9, TGlyph::Book},
+        {Form1->SpeedButton1, TGlyph::Door},
+        {Form1->SpeedButton5, TGlyph::Bin},
+        {Form1->SpeedButton2, TGlyph::Bin},
     };
-    const Glyph glyphs[] = {
-        {Form1->SpeedButton11, "red_arrow"},
-        {Form1->SpeedButton9, "book"},
-        {Form1->SpeedButton1, "door"},
-        {Form1->SpeedButton5, "bin"},
-        {Form1->SpeedButton2, "bin"},
+    for (const auto& [button, glyph] : glyphs) {
+        SCOPED_TRACE(int(glyph));
+        for (const bool disabled : {false, true}) {
+            const QIcon::Mode mode = disabled ? QIcon::Disabled : QIcon::Normal;
+            const QImage expected = pictures::DrawGlyph(glyph, disabled, 1).convertToFormat(QImage::Format_ARGB32);
+            const QImage shown = button->icon().pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(shown, expected);
+        }
+    }
+}
+
+TEST_F(EditorTest, BoxesRaisedFromTheEditorBelongToIt)
+{
+    AddFact(1, "Hub");
+    AddFact(2, "Star");
+    AddRule(2, {1});
+    ShowBase();
+    Open();
+    // The answer to the question and the refusal that follows it: both over the editor,
+    // even while no window is active between them.
+    Seam.OnBox = [](const TBoxRequest&) { QApplication::setActiveWindow(nullptr); };
+    ClickRow(Form1->ListBox1, 0);
+    Seam.BoxAnswers.push_back(TModalResult::Yes);
+    Press(Form1->SpeedButton5);
+    ASSERT_EQ(Seam.Boxes, (std::vector<TBoxRequest>{Confirm(), Plain(QStringLiteral("Невозможно удалить используемый факт!"))}));
+    EXPECT_EQ(Seam.Boxes[0].Owner, Form1);
+    EXPECT_EQ(Seam.Boxes[1].Owner, Form1);
+    Seam.OnBox = nullptr;
+    Close();
+}
+
+TEST_F(EditorTest, ListsFieldAndButtonsHaveNamesForScreenReaders)
+{
+    const std::pair<QWidget*, const char*> names[] = {
+        {Form1->ListBox1, "Все факты"},
+        {Form1->ListBox2, "Составляющие факты"},
+        {Form1->RadioGroup1, "Тип факта"},
+        {Form1->Edit1, "Факт"},
+        {Form1->ListBox4, "Составляющие факты (только для порождаемых)"},
+        {Form1->SpeedButton11, "Добавить составляющий факт"},
+        {Form1->SpeedButton9, "Добавить"},
+        {Form1->SpeedButton1, "Закрыть"},
+        {Form1->SpeedButton5, "Удалить факт"},
+        {Form1->SpeedButton2, "Удалить составляющий факт"},
     };
-    for (const Glyph& g : glyphs) {
-        SCOPED_TRACE(g.Name);
-        const QImage expected = QImage(QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(g.Name)))
-                                    .convertToFormat(QImage::Format_ARGB32);
-        const QImage shown = g.Button->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
-        ASSERT_FALSE(expected.isNull());
-        EXPECT_EQ(shown, expected);
+    for (const auto& [widget, name] : names) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(read, nullptr) << name;
+        EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(name));
+    }
+    for (QWidget* w : Form1->findChildren<QWidget*>()) {
+        if (qobject_cast<platform::TListBox*>(w) || qobject_cast<platform::TSpeedButton*>(w)
+            || qobject_cast<QLineEdit*>(w)) {
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+        }
+    }
+}
+
+TEST_F(EditorTest, DeleteButtonsShowGlyphAndCaptionTogetherInTheMiddle)
+{
+    for (platform::TSpeedButton* button : {Form1->SpeedButton5, Form1->SpeedButton2}) {
+        const bool right = button == Form1->SpeedButton2;
+        SCOPED_TRACE(right ? "SpeedButton2" : "SpeedButton5");
+        const QRect glyph = button->GlyphRect();
+        const QRect caption = button->CaptionRect();
+        const QRect first = right ? caption : glyph;
+        const QRect second = right ? glyph : caption;
+        EXPECT_EQ(second.left() - first.right() - 1, 4);
+        EXPECT_LE(std::abs(first.left() - (button->width() - second.right() - 1)), 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "../store_fill.h"
 #include "app/Quorvel2.h"
 #include "app/help2.h"
+#include "app/startup.h"
 #include "editor/laba2.h"
 #include "kb/variables.h"
 #include "platform/application.h"
@@ -88,7 +89,7 @@ void AddRule(int id, std::initializer_list<int> parts, int isGoal)
 void WindowTest::SetUp()
 {
     ResetStore();
-    platform::TApplication::SetTitle(QStringLiteral("Quorvel"));
+    InitApplication();
     platform::SetModalSeam(&Seam);
     FmMain = new TFmMain;
     Form1 = new TForm1;
