@@ -1,6 +1,7 @@
 #include "chaining.h"
 
 #include <array>
+#include <bit>
 
 namespace {
 
@@ -11,8 +12,8 @@ class TKnownSet {
 public:
     TKnownSet()
     {
-        for (int i = 1; i <= KnownCount; ++i)
-            Add(Known[i]);
+        for (const std::int32_t id : Known.Used(KnownCount))
+            Add(id);
     }
 
     void Add(std::int32_t id)
@@ -36,10 +37,14 @@ private:
     // A power of two well above MaxKnown, so that probe runs stay short.
     static constexpr std::size_t Slots = 256;
     static_assert(Slots >= 2 * MaxKnown);
+    static_assert(std::has_single_bit(Slots));
+    // Multiplicative hashing: the top bits of the 32-bit product, as many as index Slots.
+    static constexpr int SlotShift = 32 - std::countr_zero(Slots);
+    static_assert((std::uint32_t(-1) >> SlotShift) == Slots - 1);
 
     static std::size_t SlotOf(std::int32_t id)
     {
-        return (static_cast<std::uint32_t>(id) * 2654435761u) >> 24;
+        return (static_cast<std::uint32_t>(id) * 2654435761u) >> SlotShift;
     }
 
     std::array<std::int32_t, Slots> Ids{};
@@ -53,13 +58,6 @@ int FirstDerivedNeeded()
         if (inference::FirstRuleOf(Needed[i]) != 0)
             return i;
     return 0;
-}
-
-void RemoveNeeded(int position)
-{
-    for (int i = position + 1; i <= NeedCount; ++i)
-        Needed[i - 1] = Needed[i];
-    --NeedCount;
 }
 
 void FailBackward(TChainFault fault, std::int32_t id)
@@ -165,7 +163,7 @@ bool ExpandOneByOne()
         inference::TellStep(inference::TStep::Goal, g);
         while (const int position = FirstDerivedNeeded()) {
             const std::int32_t x = Needed[position];
-            RemoveNeeded(position);
+            Needed.RemoveAt(NeedCount, position);
             for (int k = 1; k <= RuleCount; ++k) {
                 const TRule& rule = Rules[k];
                 if (rule.Id != x)
@@ -295,7 +293,7 @@ void BackwardChain()
 
 namespace inference {
 
-TStepObserver StepObserver = nullptr;
+TStepObserver StepObserver;
 
 int FirstRuleOf(std::int32_t id)
 {

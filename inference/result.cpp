@@ -13,21 +13,7 @@ namespace {
 std::string FactTitle(std::int32_t id)
 {
     const int k = FactIndexOf(id);
-    return "«" + (k != 0 ? kb::Cp1251ToUtf8(Facts[k].Name.View()) : std::to_string(id)) + "»";
-}
-
-void RemoveSelected(int position)
-{
-    for (int i = position + 1; i <= SelCount; ++i)
-        Selected[i - 1] = Selected[i];
-    --SelCount;
-}
-
-void RemoveNeededAt(int position)
-{
-    for (int i = position + 1; i <= NeedCount; ++i)
-        Needed[i - 1] = Needed[i];
-    --NeedCount;
+    return "«" + (k != 0 ? kb::NameToUtf8(Facts[k].Name) : std::to_string(id)) + "»";
 }
 
 // What the reduction makes of one entry of the fact whose first rule is Rules[k], taken
@@ -139,7 +125,7 @@ void GoalOnly(TResultOutcome& outcome)
         outcome.Message = "Сеть " + FactTitle(Goals[1]) + " не содержит компонентов";
     } else {
         // Also a network that comes down to a single component (Found = 0).
-        outcome.Network = NamesOrNumbers(Needed, NeedCount);
+        outcome.Network = NamesOrNumbers(Needed.Used(NeedCount));
         outcome.Caption = CaptionComponentsNeeded;
     }
 }
@@ -157,17 +143,33 @@ void Hypothesis(TResultOutcome& outcome)
     CancelMatches();
     if (NeedCount == 0 && SelCount == 0)
         return;
-    outcome.Missing = NamesOrNumbers(Needed, NeedCount);
-    outcome.Surplus = NamesOrNumbers(Selected, SelCount);
+    outcome.Missing = NamesOrNumbers(Needed.Used(NeedCount));
+    outcome.Surplus = NamesOrNumbers(Selected.Used(SelCount));
 }
 
 } // namespace
 
 void LookUpNames(std::int32_t id, std::vector<TName>& names)
 {
-    for (int k = 1; k <= FactCount; ++k)
-        if (Facts[k].Id == id)
-            names.push_back(Facts[k].Name);
+    for (const TFact& fact : Facts.Used(FactCount))
+        if (fact.Id == id)
+            names.push_back(fact.Name);
+}
+
+std::vector<TName> LookUpNames(std::span<const std::int32_t> ids)
+{
+    std::vector<TName> names;
+    for (const std::int32_t id : ids)
+        LookUpNames(id, names);
+    return names;
+}
+
+std::vector<TName> NamesOrNumbers(std::span<const std::int32_t> ids)
+{
+    std::vector<TName> names;
+    for (const std::int32_t id : ids)
+        NamesOrNumber(id, names);
+    return names;
 }
 
 void NamesOrNumber(std::int32_t id, std::vector<TName>& names)
@@ -230,8 +232,8 @@ void CancelMatches()
             continue;
         }
         const std::int32_t id = Selected[j];
-        RemoveSelected(j);
-        RemoveNeededAt(i);
+        Selected.RemoveAt(SelCount, j);
+        Needed.RemoveAt(NeedCount, i);
         TellStep(TStep::Cancelled, id);
     }
 }
@@ -239,15 +241,20 @@ void CancelMatches()
 TResultOutcome EvaluateResult()
 {
     TResultOutcome outcome;
-    if (SelCount != 0 && GoalCount == 0) {
+    switch (ConsultKind()) {
+    case TConsultKind::Components:
         Components(outcome);
-    } else if (SelCount == 0 && GoalCount != 0) {
+        break;
+    case TConsultKind::GoalOnly:
         GoalOnly(outcome);
-    } else if (SelCount != 0 && GoalCount != 0) {
+        break;
+    case TConsultKind::Hypothesis:
         Hypothesis(outcome);
-    } else {
+        break;
+    case TConsultKind::Nothing:
         outcome.Message = MsgNoConditions;
         outcome.ConfirmAllowed = false;
+        break;
     }
     return outcome;
 }
@@ -265,14 +272,6 @@ std::string FaultMessage()
         break;
     }
     return {};
-}
-
-void EndConsultation()
-{
-    KnownCount = 0;
-    SelCount = 0;
-    GoalCount = 0;
-    PickCount = 0;
 }
 
 } // namespace inference

@@ -1,7 +1,5 @@
 #include "editing.h"
 
-#include <algorithm>
-
 namespace kb {
 
 TNewFactFault CheckNewFact(bool derived)
@@ -85,9 +83,7 @@ void RemoveFact(int index)
     kb::TTable<std::int32_t, MaxRules> owner;
     for (int r = 1; r <= RuleCount; ++r)
         owner[r] = FactOfRule(r);
-    for (int j = index; j < FactCount; ++j)
-        Facts[j] = Facts[j + 1];
-    --FactCount;
+    Facts.RemoveAt(FactCount, index);
     int kept = 0;
     for (int r = 1; r <= RuleCount; ++r) {
         if (owner[r] == index)
@@ -103,12 +99,11 @@ bool RemovePart(int rule, int position)
     if (rule < 1 || rule > RuleCount)
         return false;
     TRule& r = Rules[rule];
-    const int count = PartsInUse(r.Count);
+    std::int32_t count = PartsInUse(r.Count);
     if (position < 1 || position > count)
         return false;
-    for (int q = position; q < count; ++q)
-        r.Parts[q] = r.Parts[q + 1];
-    r.Count = count - 1;
+    r.Parts.RemoveAt(count, position);
+    r.Count = count;
     return true;
 }
 

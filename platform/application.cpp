@@ -4,6 +4,9 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <stdexcept>
 
 namespace platform {
@@ -27,6 +30,12 @@ TApplication::TApplication(int& argc, char** argv)
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
             QStringLiteral("DejaVu Sans Condensed")});
+    // The interface is Russian whatever the user's locale: so are Qt's own dialogs and
+    // menus (the file dialogs, an edit field's context menu), from Qt's translations.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
 }
 
 TApplication::~TApplication()

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 
 namespace platform {
@@ -36,12 +38,47 @@ QString QtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
+// Icons and type names by the file's name only. Qt's own provider asks the MIME database
+// by contents too, and reading a file such as /proc/kmsg blocks for good.
+class TNameIconProvider final : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        if (info.isDir())
+            return icon(Folder);
+        const QMimeType mime = Mimes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), icon(File)));
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        // In the words that Qt's Russian translation has for its file dialog.
+        if (info.isRoot())
+            return QCoreApplication::translate("QFileDialog", "Drive");
+        if (info.isDir())
+            return QCoreApplication::translate("QFileDialog", "Folder");
+        return Mimes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    }
+
+private:
+    QMimeDatabase Mimes;
+};
+
+TNameIconProvider& NameIconProvider()
+{
+    static TNameIconProvider provider;
+    return provider;
+}
+
 class TRealSeam final : public TModalSeam {
 public:
     TModalResult ShowBox(const TBoxRequest& request) override
     {
-        QMessageBox box(QtIcon(request.Icon), request.Caption, request.Text, QMessageBox::NoButton,
-            QApplication::activeWindow());
+        QMessageBox box(QtIcon(request.Icon), request.Caption, request.Text, QMessageBox::NoButton, request.Owner);
         if (request.Buttons == TMsgButtons::YesNo) {
             QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
             box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
@@ -56,20 +93,10 @@ public:
 
     std::optional<QString> RunFileDialog(const TFileDialogRequest& request) override
     {
-        QFileDialog dialog(QApplication::activeWindow());
-        dialog.setNameFilter(QtFilter(request.Filter));
-        dialog.setAcceptMode(request.Kind == TFileDialogKind::Save ? QFileDialog::AcceptSave
-                                                                   : QFileDialog::AcceptOpen);
-        // An open dialog takes any name; whether the file exists is the command's test.
-        dialog.setFileMode(QFileDialog::AnyFile);
-        // The program asks before replacing a file itself, once it has completed the name.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-        dialog.setSizeGripEnabled(request.EnableSizing);
-        if (!request.FileName.isEmpty())
-            dialog.selectFile(request.FileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const std::unique_ptr<QFileDialog> dialog = CreateFileDialog(request, request.Owner);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::nullopt;
-        return dialog.selectedFiles().first();
+        return dialog->selectedFiles().first();
     }
 
     void ShowModal(QDialog& form) override { form.exec(); }
@@ -79,6 +106,24 @@ TRealSeam RealSeam;
 TModalSeam* CurrentSeam = &RealSeam;
 
 } // namespace
+
+std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogRequest& request, QWidget* parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    // The icon provider and Qt's translations apply to Qt's own dialog only.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setIconProvider(&NameIconProvider());
+    dialog->setNameFilter(QtFilter(request.Filter));
+    dialog->setAcceptMode(request.Kind == TFileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // An open dialog takes any name; whether the file exists is the command's test.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // The program asks before replacing a file itself, once it has completed the name.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog->setSizeGripEnabled(request.EnableSizing);
+    if (!request.FileName.isEmpty())
+        dialog->selectFile(request.FileName);
+    return dialog;
+}
 
 void SetModalSeam(TModalSeam* seam)
 {
@@ -90,14 +135,27 @@ TModalSeam& ModalSeam()
     return *CurrentSeam;
 }
 
+QWidget* BoxOwner()
+{
+    // Not the active window: while one box closes and the next opens, the window
+    // manager may not yet have given the activation back, and the box would stand
+    // alone in the middle of the screen.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (const auto* application = dynamic_cast<TApplication*>(QCoreApplication::instance()))
+        if (QWidget* main = application->MainWindow())
+            return main;
+    return QApplication::activeWindow();
+}
+
 void ShowMessage(const QString& text)
 {
-    ModalSeam().ShowBox({text, TApplication::Title(), TMsgIcon::None, TMsgButtons::Ok});
+    ModalSeam().ShowBox({text, TApplication::Title(), TMsgIcon::None, TMsgButtons::Ok, BoxOwner()});
 }
 
 TModalResult MessageBox(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons)
 {
-    return ModalSeam().ShowBox({text, caption, icon, buttons});
+    return ModalSeam().ShowBox({text, caption, icon, buttons, BoxOwner()});
 }
 
 bool TFileDialog::Execute()
@@ -106,9 +164,8 @@ bool TFileDialog::Execute()
     request.Kind = Kind;
     request.Filter = Filter;
     request.FileName = FileName;
-    request.OverwritePrompt = OverwritePrompt;
-    request.HideReadOnly = HideReadOnly;
     request.EnableSizing = EnableSizing;
+    request.Owner = BoxOwner();
     const std::optional<QString> chosen = ModalSeam().RunFileDialog(request);
     if (!chosen)
         return false;

@@ -4,9 +4,12 @@
 // installs its own seam, which answers each request and records what was shown.
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QDialog;
+class QFileDialog;
+class QWidget;
 
 namespace platform {
 
@@ -19,6 +22,8 @@ struct TBoxRequest {
     QString Caption;
     TMsgIcon Icon = TMsgIcon::None;
     TMsgButtons Buttons = TMsgButtons::Ok;
+    // The window the box belongs to and stands over.
+    QWidget* Owner = nullptr;
 };
 
 enum class TFileDialogKind { Open, Save };
@@ -28,9 +33,8 @@ struct TFileDialogRequest {
     // In the form "Description|*.ext".
     QString Filter;
     QString FileName;
-    bool OverwritePrompt = false;
-    bool HideReadOnly = false;
     bool EnableSizing = false;
+    QWidget* Owner = nullptr;
 };
 
 class TModalSeam {
@@ -43,9 +47,18 @@ public:
     virtual void ShowModal(QDialog& form) = 0;
 };
 
+// The file dialog that the real seam runs for a request, ready to be shown. It is Qt's
+// own dialog (in the program's language, whatever the desktop) with file icons chosen by
+// name alone, so that a folder such as /proc never makes it read a file's contents.
+std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogRequest& request, QWidget* parent);
+
 // Installs a seam (nullptr returns to the real dialogs).
 void SetModalSeam(TModalSeam* seam);
 TModalSeam& ModalSeam();
+
+// The window that a box or dialog opened now belongs to: the modal window on top, or
+// else the main window.
+QWidget* BoxOwner();
 
 // The plain message box: the text, OK, no icon, captioned with the application title.
 void ShowMessage(const QString& text);
@@ -65,8 +78,6 @@ public:
     TFileDialogKind Kind;
     QString Filter;
     QString FileName;
-    bool OverwritePrompt = false;
-    bool HideReadOnly = false;
     bool EnableSizing = false;
 };
 

@@ -4,9 +4,14 @@
 # refreshes the package lists first when they are empty.
 set -euo pipefail
 
-run_packages=(cmake make g++ qt6-base-dev fonts-dejavu-core)
+# The program: the compiler and CMake, Qt's widgets with the platform plugins that show
+# them, Qt's own Russian translations for the standard dialogs, and a font.
+run_packages=(cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core)
+# The tests besides: GoogleTest, Qt Test (in qt6-base-dev), Xvfb and the X tools the X11
+# tests ask, Google Benchmark, clang for the fuzzers, and the checkers of the menu entry
+# and of the Debian package.
 test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev xvfb xauth x11-utils
-    libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils)
+    libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils dpkg-dev file lintian)
 
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
@@ -24,6 +29,10 @@ done
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "$0: these Debian packages are missing: ${missing[*]}; install them as root (apt-get install ${missing[*]}) or install sudo" >&2
+        exit 1
+    fi
     sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive

@@ -1,25 +1,69 @@
 #!/usr/bin/env bash
-# Builds Quorvel and runs every test: the whole suite with the window tests on the
-# offscreen platform, the tests that need an X server under Xvfb with the xcb
-# platform, the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the fuzzers for a bounded time.
+# Builds Quorvel and runs every test, in stages: the whole suite with the window tests
+# on the offscreen platform, the tests that need an X server under Xvfb with the xcb
+# platform, both again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# fuzzers for a bounded time, and the Debian package through lintian. Warnings fail the
+# build. The last line says whether all passed, or which stage failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh test
+root=$PWD
 jobs=$(nproc)
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage=""
+passed=()
+trap 'status=$?; if [ $status -ne 0 ]; then echo "scripts/test.sh: FAILED in stage \"$stage\" (passed before it: ${passed[*]:-none})" >&2; fi' EXIT
+begin() { stage=$1; echo "== scripts/test.sh: $stage"; }
+done_stage() { passed+=("$1"); }
+
+begin "install"
+scripts/deps.sh test
+
+begin "build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure --timeout 300 -LE xcb)
-(cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 300 -L xcb)
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON
+begin "suite"
+(cd build && ctest --output-on-failure --timeout 300 -LE xcb)
+done_stage "suite"
+
+begin "xcb"
+(cd build && "${xvfb[@]}" ctest --output-on-failure --timeout 300 -L xcb)
+done_stage "xcb"
+
+begin "ASan+UBSan build"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DBUILD_TESTING=ON \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
-(cd build-asan && ctest --output-on-failure --timeout 600 -LE xcb)
-(cd build-asan && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 600 -L xcb)
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 
-# The fuzzers, each for a bounded time; a crash or a broken promise fails the run.
-fuzz/run.sh 25
+begin "ASan+UBSan suite"
+(cd build-asan && ctest --output-on-failure --timeout 600 -LE xcb)
+done_stage "ASan+UBSan suite"
+
+begin "ASan+UBSan xcb"
+# x11_windows runs without leak detection: after its tests have passed, LeakSanitizer's
+# own tracer thread now and then dies with "Tracer caught signal 11" while it stops the
+# threads that Qt's xcb plugin winds down at exit. Its windows are the same code as the
+# offscreen window tests, which keep leak detection on, as every other executable does.
+if (cd build-asan && ctest -N -L xcb -E '^x11_windows$' | grep -q 'Test *#'); then
+    (cd build-asan && "${xvfb[@]}" ctest --output-on-failure --timeout 600 -L xcb -E '^x11_windows$')
+fi
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "${xvfb[@]}" \
+    ctest --output-on-failure --timeout 600 -R '^x11_windows$')
+done_stage "ASan+UBSan xcb"
+
+begin "fuzzers"
+fuzz_summary=$(mktemp)
+fuzz/run.sh 25 | tee "$fuzz_summary"
+done_stage "$(grep -c 'no crash' "$fuzz_summary") fuzzers"
+rm -f "$fuzz_summary"
+
+begin "package"
+scripts/package-check.sh build
+done_stage "package"
+
+summary=$(printf '%s, ' "${passed[@]}")
+echo "scripts/test.sh: all passed (${summary%, })"

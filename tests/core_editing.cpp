@@ -1,6 +1,7 @@
 // The editor's operations on the tables, without a window.
 #include "kb/editing.h"
 #include "kb/variables.h"
+#include "store_fill.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-class TEditingTest : public testing::Test {
+class EditingTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -51,13 +52,7 @@ protected:
             ids.push_back(Rules[r].Id);
         return ids;
     }
-    static std::vector<int> Parts(int rule)
-    {
-        std::vector<int> parts;
-        for (int m = 1; m <= Rules[rule].Count; ++m)
-            parts.push_back(Rules[rule].Parts[m]);
-        return parts;
-    }
+    static std::vector<int> Parts(int rule) { return storefill::Contents(Rules[rule].Parts, Rules[rule].Count); }
     static void Pick(std::vector<int> ids)
     {
         for (const int id : ids)
@@ -65,7 +60,7 @@ protected:
     }
 };
 
-TEST_F(TEditingTest, NameTestComparesTheWholeTextExactly)
+TEST_F(EditingTest, NameTestComparesTheWholeTextExactly)
 {
     const std::string forty(40, 'x');
     Fact(1, "Hub");
@@ -90,7 +85,7 @@ TEST_F(TEditingTest, NameTestComparesTheWholeTextExactly)
     }
 }
 
-TEST_F(TEditingTest, NewFactsTakeTheNextIdAndACutName)
+TEST_F(EditingTest, NewFactsTakeTheNextIdAndACutName)
 {
     EXPECT_EQ(kb::AppendFact("first"), 1);
     EXPECT_EQ(Facts[1].Id, 1);
@@ -102,7 +97,7 @@ TEST_F(TEditingTest, NewFactsTakeTheNextIdAndACutName)
     EXPECT_EQ(Facts[3].Name.View(), std::string(40, 'b'));
 }
 
-TEST_F(TEditingTest, AFullFactTableTakesNoFact)
+TEST_F(EditingTest, AFullFactTableTakesNoFact)
 {
     for (int i = 1; i <= MaxFacts; ++i)
         Fact(i, "f" + std::to_string(i));
@@ -111,7 +106,7 @@ TEST_F(TEditingTest, AFullFactTableTakesNoFact)
     EXPECT_EQ(FactCount, MaxFacts);
 }
 
-TEST_F(TEditingTest, ARuleTakesThePicksInOrderAndIsANetwork)
+TEST_F(EditingTest, ARuleTakesThePicksInOrderAndIsANetwork)
 {
     Fact(1, "a");
     Fact(2, "b");
@@ -124,7 +119,7 @@ TEST_F(TEditingTest, ARuleTakesThePicksInOrderAndIsANetwork)
     EXPECT_EQ(Rules[1].IsGoal, 1);
 }
 
-TEST_F(TEditingTest, AFullRuleTableTakesNoRule)
+TEST_F(EditingTest, AFullRuleTableTakesNoRule)
 {
     Fact(1, "a");
     for (int r = 1; r <= MaxRules; ++r) {
@@ -138,7 +133,7 @@ TEST_F(TEditingTest, AFullRuleTableTakesNoRule)
     EXPECT_EQ(RuleCount, MaxRules);
 }
 
-TEST_F(TEditingTest, PicksStopAtTheConstituentsOfOneRule)
+TEST_F(EditingTest, PicksStopAtTheConstituentsOfOneRule)
 {
     Selected[1] = 5;
     SelCount = 1;
@@ -151,7 +146,7 @@ TEST_F(TEditingTest, PicksStopAtTheConstituentsOfOneRule)
     EXPECT_EQ(SelCount, 1);
 }
 
-TEST_F(TEditingTest, PicksMustNameFactsOtherThanTheNewOne)
+TEST_F(EditingTest, PicksMustNameFactsOtherThanTheNewOne)
 {
     struct Case {
         const char* Shows;
@@ -182,7 +177,7 @@ TEST_F(TEditingTest, PicksMustNameFactsOtherThanTheNewOne)
     }
 }
 
-TEST_F(TEditingTest, OnlyConstituentsCountAsUses)
+TEST_F(EditingTest, OnlyConstituentsCountAsUses)
 {
     Fact(1, "a");
     Fact(2, "b");
@@ -195,7 +190,7 @@ TEST_F(TEditingTest, OnlyConstituentsCountAsUses)
     EXPECT_FALSE(kb::FactInUse(3));
 }
 
-TEST_F(TEditingTest, RemovingAFactClosesTheGapsInBothTables)
+TEST_F(EditingTest, RemovingAFactClosesTheGapsInBothTables)
 {
     Fact(1, "a");
     Fact(2, "n1");
@@ -216,7 +211,7 @@ TEST_F(TEditingTest, RemovingAFactClosesTheGapsInBothTables)
     EXPECT_EQ(RuleIds(), (std::vector<int>{2, 5}));
 }
 
-TEST_F(TEditingTest, TheLastFactsIdIsGivenOutAgain)
+TEST_F(EditingTest, TheLastFactsIdIsGivenOutAgain)
 {
     Fact(1, "a");
     Fact(7, "b");
@@ -230,7 +225,7 @@ TEST_F(TEditingTest, TheLastFactsIdIsGivenOutAgain)
     EXPECT_EQ(Facts[1].Id, 1);
 }
 
-TEST_F(TEditingTest, RemovingAConstituentMovesTheOthersUp)
+TEST_F(EditingTest, RemovingAConstituentMovesTheOthersUp)
 {
     struct Case {
         const char* Shows;
@@ -254,7 +249,7 @@ TEST_F(TEditingTest, RemovingAConstituentMovesTheOthersUp)
     }
 }
 
-TEST_F(TEditingTest, TheLastConstituentLeavesAnEmptyRule)
+TEST_F(EditingTest, TheLastConstituentLeavesAnEmptyRule)
 {
     Fact(1, "a");
     Fact(2, "n");
@@ -267,7 +262,7 @@ TEST_F(TEditingTest, TheLastConstituentLeavesAnEmptyRule)
     EXPECT_FALSE(kb::RemovePart(0, 1));
 }
 
-TEST_F(TEditingTest, ARuleWithAnImpossibleCountIsReadOnlyInsideParts)
+TEST_F(EditingTest, ARuleWithAnImpossibleCountIsReadOnlyInsideParts)
 {
     Fact(1, "a");
     Fact(2, "n");
@@ -280,7 +275,7 @@ TEST_F(TEditingTest, ARuleWithAnImpossibleCountIsReadOnlyInsideParts)
     EXPECT_EQ(Rules[1].Count, TRule::MaxParts - 1);
 }
 
-TEST_F(TEditingTest, EachListedRowKnowsItsRuleAndPosition)
+TEST_F(EditingTest, EachListedRowKnowsItsRuleAndPosition)
 {
     // A loaded base: constituent 9 names no fact, Id 2 names two facts.
     Fact(1, "a");

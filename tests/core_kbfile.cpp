@@ -1,6 +1,7 @@
 // The knowledge-base file: the record layout, the save and load of the tables, and how
 // both fail, on real files in a temporary directory.
 
+#include "cases.h"
 #include "filetest.h"
 
 #include "kb/cp1251.h"
@@ -87,10 +88,8 @@ TBaseImage Snapshot()
     for (int i = 1; i <= FactCount; ++i)
         base.FactsHeld.emplace_back(Facts[i].Id, std::string(Facts[i].Name.View()));
     for (int r = 1; r <= RuleCount; ++r) {
-        TBaseImage::TRuleImage rule{Rules[r].Id, {}, Rules[r].IsGoal};
-        for (int m = 1; m <= Rules[r].Count; ++m)
-            rule.Parts.push_back(Rules[r].Parts[m]);
-        base.RulesHeld.push_back(rule);
+        const auto parts = Rules[r].Parts.Used(Rules[r].Count);
+        base.RulesHeld.push_back({Rules[r].Id, {parts.begin(), parts.end()}, Rules[r].IsGoal});
     }
     return base;
 }
@@ -302,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Records, KbDecodeTest,
         TDecodeCase{"Length255ReadsForty", [](kb::TKbBytes& b) { SetName(b, 255, Forty + "\xEE"); }, Forty, true,
             2, 1},
         TDecodeCase{"EmptyName", [](kb::TKbBytes& b) { SetName(b, 0, "zz"); }, "", true, 2, 1}),
-    [](const testing::TestParamInfo<TDecodeCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 struct TExtensionCase {
     const char* Name;
@@ -327,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DatExtensionTest,
         TExtensionCase{"DatWithoutDotGetsDat", "/tmp/basedat", "/tmp/basedat.dat"},
         TExtensionCase{"DatFolderDoesNotCount", "/tmp/old.dat/base", "/tmp/old.dat/base.dat"},
         TExtensionCase{"CyrillicName", "/tmp/сеть", "/tmp/сеть.dat"}),
-    [](const testing::TestParamInfo<TExtensionCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 // A file cut short: the complete records are loaded, then the read fails.
 struct TTruncatedCase {
@@ -364,7 +363,7 @@ TEST_P(KbTruncatedTest, LoadsCompleteRecordsThenFails)
 INSTANTIATE_TEST_SUITE_P(Files, KbTruncatedTest,
     testing::Values(TTruncatedCase{"CutInTheFirstRecord", 0, 50}, TTruncatedCase{"CutAfterThreeRecords", 3, 95},
         TTruncatedCase{"OneByteOver", 4, 1}, TTruncatedCase{"FiftyRecordsAndAPartOne", 50, 40}),
-    [](const testing::TestParamInfo<TTruncatedCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 TEST_F(KbFileTest, MissingFileLeavesTheTables)
 {
@@ -391,11 +390,6 @@ struct TReportCase {
     bool Replaced;
     std::vector<int> RuleFacts; // RuleFact[1..RuleCount]
 };
-
-void PrintTo(const TReportCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
 
 class KbReportTest : public KbFileTest, public testing::WithParamInterface<TReportCase> {};
 
@@ -431,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(Files, KbReportTest,
         TReportCase{"CutShortAfterARule", Records({{1, 0}, {2, 2}}) + "xyz", true, {2}},
         TReportCase{"MissingFile", std::nullopt, false, {}},
         TReportCase{"RefusedFile", Records({{1, 11}, {2, 2}}), false, {}}),
-    [](const testing::TestParamInfo<TReportCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 // A file that the store cannot hold, given as the records it consists of.
 // Files in which facts share an Id: the load knows which record gave each rule, so
@@ -546,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(Files, KbCapacityTest,
             "База не загружена: у факта «Сеть» больше 10 составляющих фактов!"},
         TCapacityCase{"HugeCountIsRefused", 0, 1, 0x7FFFFFFF,
             "База не загружена: у факта «Сеть» больше 10 составляющих фактов!"}),
-    [](const testing::TestParamInfo<TCapacityCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 TEST_F(KbFileTest, SaveThatFailsPartWayLeavesTheOldFile)
 {

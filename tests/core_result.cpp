@@ -1,6 +1,7 @@
 // The evaluation of the Result command on tables alone: the four kinds of consultation,
 // the reduction and cancelling of the hypothesis check, the name look-up and the limits.
 
+#include "cases.h"
 #include "inference/chaining.h"
 #include "inference/result.h"
 #include "store_fill.h"
@@ -24,7 +25,7 @@ TNames Utf8(const std::vector<TName>& names)
 {
     TNames out;
     for (const TName& name : names)
-        out.push_back(kb::Cp1251ToUtf8(name.View()));
+        out.push_back(kb::NameToUtf8(name));
     return out;
 }
 
@@ -106,11 +107,6 @@ struct TResultCase {
     bool Confirms;
 };
 
-void PrintTo(const TResultCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class ResultTest : public testing::TestWithParam<TResultCase> {};
 
 TEST_P(ResultTest, AnswersTheChoice)
@@ -177,7 +173,7 @@ const TResultCase ResultCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultTest, testing::ValuesIn(ResultCases),
-    [](const testing::TestParamInfo<TResultCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 TEST(HypothesisCheck, ExampleStepByStep)
 {
@@ -225,11 +221,6 @@ struct TReduceCase {
     int FaultId = 0;
 };
 
-void PrintTo(const TReduceCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class ReduceTest : public testing::TestWithParam<TReduceCase> {};
 
 TEST_P(ReduceTest, ReplacesChosenDerivedFacts)
@@ -269,7 +260,7 @@ const TReduceCase ReduceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReduceTest, testing::ValuesIn(ReduceCases),
-    [](const testing::TestParamInfo<TReduceCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 // However many steps one replacement at a time would take, a check whose components fit
 // the tables gets its answer: 8 levels of three copies each over an empty assembly
@@ -321,7 +312,7 @@ TEST(NameLookUp, EveryFactWithTheIdInTableOrder)
     storefill::AddFact(1, "Единица");
     Fill(Needed, NeedCount, {2, 9, 1});
 
-    EXPECT_EQ(Utf8(inference::LookUpNames(Needed, NeedCount)), (TNames{"Два", "Один", "Единица"}));
+    EXPECT_EQ(Utf8(inference::LookUpNames(Needed.Used(NeedCount))), (TNames{"Два", "Один", "Единица"}));
 }
 
 TEST(FaultMessage, NamesAFactWithoutNameByItsId)

@@ -1,6 +1,7 @@
 // "Загрузить базу" and "Сохранить базу" in the main window, on real files in a
 // temporary directory, with every box and file dialog answered through the seam.
 
+#include "cases.h"
 #include "filetest.h"
 #include "support/seam.h"
 
@@ -134,11 +135,11 @@ void WriteOtherBase(const std::string& path, int records = 4, int extraBytes = 0
     WriteBytes(path, file);
 }
 
-class BaseFileTest : public TWindowTest {
+class BaseFileTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        TWindowTest::SetUp();
+        WindowTest::SetUp();
         PutPreviousBase();
     }
 
@@ -210,11 +211,6 @@ struct TNoLoadCase {
     std::optional<TBoxRequest> Box; // the box after the question
 };
 
-void PrintTo(const TNoLoadCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class LoadReadsNothingTest : public BaseFileTest, public testing::WithParamInterface<TNoLoadCase> {
 };
 
@@ -254,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Loads, LoadReadsNothingTest,
                 return std::optional(Q(dir / "big.dat"));
             },
             Plain(QStringLiteral("База не загружена: в файле больше 50 фактов!"))}),
-    [](const testing::TestParamInfo<TNoLoadCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 TEST_F(BaseFileTest, TruncatedFileLoadsCompleteRecordsThenReports)
 {
@@ -419,8 +415,6 @@ TEST_P(SaveNameTest, CompletesNameAndAsksBeforeReplacing)
     const platform::TFileDialogRequest& dialog = Seam.FileDialogs[0];
     EXPECT_EQ(dialog.Kind, platform::TFileDialogKind::Save);
     EXPECT_EQ(dialog.Filter, QStringLiteral("Dat files|*.dat"));
-    EXPECT_TRUE(dialog.OverwritePrompt);
-    EXPECT_TRUE(dialog.HideReadOnly);
     EXPECT_TRUE(dialog.EnableSizing);
     std::vector<TBoxRequest> expected;
     if (c.Replaced)
@@ -457,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest,
         TSaveNameCase{"CompletedNameExistsNoWritesNothing", "base", {"base.dat"}, TModalResult::No, "base.dat",
             nullptr},
         TSaveNameCase{"CyrillicNameExists", "сеть.DAT", {"сеть.DAT"}, TModalResult::Yes, "сеть.DAT", "сеть.DAT"}),
-    [](const testing::TestParamInfo<TSaveNameCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 TEST_F(BaseFileTest, SaveIntoReadOnlyFolderIsReported)
 {
@@ -542,7 +536,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest,
                 WriteBytes(dir / "base.dat/inner.dat", "kept");
             },
             "base", {ErrorBox(QStringLiteral("File access denied."))}, false}),
-    [](const testing::TestParamInfo<TSaveFaultCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 TEST_F(BaseFileTest, SaveThatFailsPartWayIsReportedAndOldFileKept)
 {

@@ -1,11 +1,14 @@
 // The consultation in the main window: choosing components and the goal network with
 // the arrows and by double clicks, "Результат" and "Очистить", as a user does them.
 
+#include "cases.h"
+#include "store_fill.h"
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"
 #include "editor/laba2.h"
 #include "kb/cp1251.h"
+#include "platform/names.h"
 #include "kb/variables.h"
 
 #include <QApplication>
@@ -17,12 +20,6 @@
 #include <vector>
 
 using platform::TBoxRequest;
-
-// Readable list rows in failure messages.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -53,7 +50,7 @@ const QString Confirmed = QStringLiteral("Гипотеза подтвержде�
 
 QString NameOf(int factIndex)
 {
-    return QString::fromStdString(kb::Cp1251ToUtf8(Facts[factIndex].Name.View()));
+    return NameText(Facts[factIndex].Name);
 }
 
 // What the window showed when a box came up.
@@ -68,11 +65,11 @@ struct TShownAtBox {
     QString Caption;
 };
 
-class ConsultTest : public TWindowTest {
+class ConsultTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        TWindowTest::SetUp();
+        WindowTest::SetUp();
         AddFact(Adapter, "Адаптер");
         AddFact(Cable, "Кабель");
         AddFact(Hub, "Концентратор");
@@ -158,25 +155,10 @@ protected:
 
     static std::vector<int> Ids(const kb::TTable<std::int32_t, MaxSelected>& table, int count)
     {
-        std::vector<int> ids;
-        for (int i = 1; i <= count; ++i)
-            ids.push_back(table[i]);
-        return ids;
+        return storefill::Contents(table, count);
     }
-    static std::vector<int> KnownIds()
-    {
-        std::vector<int> ids;
-        for (int i = 1; i <= KnownCount; ++i)
-            ids.push_back(Known[i]);
-        return ids;
-    }
-    static std::vector<int> GoalIds()
-    {
-        std::vector<int> ids;
-        for (int i = 1; i <= GoalCount; ++i)
-            ids.push_back(Goals[i]);
-        return ids;
-    }
+    static std::vector<int> KnownIds() { return storefill::Contents(Known, KnownCount); }
+    static std::vector<int> GoalIds() { return storefill::Contents(Goals, GoalCount); }
 
     std::vector<TShownAtBox> Shown;
 };
@@ -453,11 +435,6 @@ struct TConsultCase {
     QString Caption;
 };
 
-void PrintTo(const TConsultCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class ResultCommandTest : public ConsultTest, public testing::WithParamInterface<TConsultCase> {};
 
 TEST_P(ResultCommandTest, ShowsTheAnswerAndEndsTheConsultation)
@@ -535,7 +512,7 @@ const TConsultCase ConsultCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultCommandTest, testing::ValuesIn(ConsultCases),
-    [](const testing::TestParamInfo<TConsultCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 TEST_F(ConsultTest, GoalWithoutFactStillEnablesResultWhichFindsNoConditions)
 {
@@ -612,6 +589,7 @@ TEST_F(ConsultTest, CommandsWithoutAChosenRowDoNothing)
     Press(W()->SpeedButton2);
     ClickRow(W()->ListBox5, NetworkRow(TokenRing));
     FillLists();
+    // With a goal chosen, the one-goal refusal comes before the row is looked at.
     Press(W()->SpeedButton4);
     // facts and seti have rows, none chosen.
     DoubleClickEmptyPart(W()->facts);
@@ -623,7 +601,28 @@ TEST_F(ConsultTest, CommandsWithoutAChosenRowDoNothing)
     EXPECT_EQ(W()->seti->Items(), QStringList{"Ethernet"});
     EXPECT_EQ(GoalIds(), std::vector<int>{Ethernet});
     EXPECT_TRUE(W()->SpeedButton1->Enabled());
-    EXPECT_TRUE(Seam.Boxes.empty());
+    EXPECT_EQ(Seam.Boxes, std::vector<TBoxRequest>{Plain("Возможен выбор только одной цели!")});
+}
+
+TEST_F(ConsultTest, OneGoalRefusalComesBeforeTheRowIsLookedAt)
+{
+    ChooseGoal(Ethernet);
+    Seam.Boxes.clear();
+    // A double click on the empty part of ListBox5 chooses no row, and is refused all
+    // the same; an empty ListBox5 refuses too.
+    DoubleClickEmptyPart(W()->ListBox5);
+    EXPECT_EQ(Seam.Boxes, std::vector<TBoxRequest>{Plain("Возможен выбор только одной цели!")});
+    W()->ListBox5->Clear();
+    DoubleClickEmptyPart(W()->ListBox5);
+    EXPECT_EQ(Seam.Boxes.size(), 2u);
+    EXPECT_EQ(W()->seti->Items(), QStringList{"Ethernet"});
+    EXPECT_EQ(GoalIds(), std::vector<int>{Ethernet});
+    // Without a goal, a double click on no row still does nothing.
+    DoubleClickRow(W()->seti, 0);
+    DoubleClickEmptyPart(W()->ListBox5);
+    EXPECT_EQ(GoalCount, 0);
+    EXPECT_EQ(W()->seti->Count(), 0);
+    EXPECT_EQ(Seam.Boxes.size(), 2u);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // The main window and quorvel-kb give the same answer: lan.dat loaded through "Файл" →
 // "Загрузить базу", the same choice made by double clicks and answered by "Результат",
-// against the JSON of `quorvel-kb consult` for that choice.
+// against the JSON of `quorvel-kb consult` for that choice. Both choose through the
+// same choosing commands and evaluation, so this checks that the window's handlers and
+// the tool's options reach that one engine alike.
 
+#include "cases.h"
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"
@@ -19,11 +22,6 @@
 
 using platform::TBoxRequest;
 
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString LanDat = QStringLiteral(QUORVEL_EXAMPLES "/lan.dat");
@@ -38,11 +36,6 @@ struct TWindowCase {
     const char* Shows;
     std::vector<TPick> Picks;
 };
-
-void PrintTo(const TWindowCase& c, std::ostream* os)
-{
-    *os << c.Shows;
-}
 
 // What the window or the tool shows for one consultation.
 struct TAnswer {
@@ -75,11 +68,11 @@ TAnswer ToolAnswer(const std::vector<TPick>& picks)
         json["label7"].isNull() ? QString() : json["label7"].toString(), Strings(json["messages"])};
 }
 
-class ToolWindowTest : public TWindowTest, public testing::WithParamInterface<TWindowCase> {
+class ToolWindowTest : public WindowTest, public testing::WithParamInterface<TWindowCase> {
 protected:
     void SetUp() override
     {
-        TWindowTest::SetUp();
+        WindowTest::SetUp();
         Seam.BoxAnswers = {platform::TModalResult::Yes};
         Seam.FileAnswers = {LanDat};
         QMenuBar* bar = FmMain->MainMenu1;
@@ -173,6 +166,6 @@ INSTANTIATE_TEST_SUITE_P(LanDat, ToolWindowTest,
         TWindowCase{"HypothesisOnTheWrongMedium", With(Components({23, 23, 21, 8, 8}), {{true, 33}})},
         TWindowCase{"SecondGoalRefused", With(Components({25, 25}), {{true, 34}, {true, 33}, {false, 14}})},
         TWindowCase{"NothingChosen", {}}),
-    [](const testing::TestParamInfo<TWindowCase>& info) { return std::string(info.param.Shows); });
+    testcases::NameOfCase);
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "consult.h"
 
 #include "inference/chaining.h"
+#include "inference/choice.h"
 #include "inference/result.h"
 #include "kb/cp1251.h"
 #include "kb/variables.h"
 
 #include <algorithm>
+#include <span>
 
 namespace kbtool {
 
@@ -15,41 +17,32 @@ using inference::TStep;
 
 struct TStepSeen {
     TStep Step;
-    std::int32_t A;
+    std::int32_t Subject;
     std::vector<std::int32_t> List; // Needed after Goal and Expanded, Selected after Reduced
 };
+using TStepsSeen = std::vector<TStepSeen>;
 
-std::vector<TStepSeen> StepsSeen;
-
-template <int N>
-std::vector<std::int32_t> Ids(const kb::TTable<std::int32_t, N>& table, int count)
+std::vector<std::int32_t> Ids(std::span<const std::int32_t> used)
 {
-    std::vector<std::int32_t> ids;
-    for (int i = 1; i <= count; ++i)
-        ids.push_back(table[i]);
-    return ids;
+    return {used.begin(), used.end()};
 }
 
-void SeeStep(TStep step, std::int32_t a)
+// The observer of the steps; its context is the TStepsSeen that collects them.
+void SeeStep(void* context, TStep step, std::int32_t subject)
 {
-    TStepSeen seen{step, a, {}};
+    TStepSeen seen{step, subject, {}};
     if (step == TStep::Goal || step == TStep::Expanded)
-        seen.List = Ids(Needed, NeedCount);
+        seen.List = Ids(Needed.Used(NeedCount));
     else if (step == TStep::Reduced)
-        seen.List = Ids(Selected, SelCount);
-    StepsSeen.push_back(std::move(seen));
-}
-
-std::string Utf8(const TName& name)
-{
-    return kb::Cp1251ToUtf8(name.View());
+        seen.List = Ids(Selected.Used(SelCount));
+    static_cast<TStepsSeen*>(context)->push_back(std::move(seen));
 }
 
 // «name» (Id) of the first fact with the Id, or the bare Id when no fact has it.
 std::string Title(std::int32_t id)
 {
     const int k = FactIndexOf(id);
-    return k != 0 ? "«" + Utf8(Facts[k].Name) + "» (" + std::to_string(id) + ")" : std::to_string(id);
+    return k != 0 ? "«" + kb::NameToUtf8(Facts[k].Name) + "» (" + std::to_string(id) + ")" : std::to_string(id);
 }
 
 std::string Titles(const std::vector<std::int32_t>& ids)
@@ -72,7 +65,7 @@ std::vector<std::string> Utf8Names(const std::vector<TName>& names)
 {
     std::vector<std::string> out;
     for (const TName& name : names)
-        out.push_back(Utf8(name));
+        out.push_back(kb::NameToUtf8(name));
     return out;
 }
 
@@ -97,21 +90,18 @@ std::string JoinIds(const std::vector<std::int32_t>& ids)
     return text;
 }
 
-void TraceForward(const std::vector<std::int32_t>& chosen, std::vector<std::string>& trace)
+void TraceForward(const TStepsSeen& steps, const std::vector<std::int32_t>& chosen, std::vector<std::string>& trace)
 {
     trace.push_back("Forward chaining from the chosen components " + Titles(chosen) + ":");
-    for (std::size_t s = 0; s < StepsSeen.size(); ++s) {
-        const TStepSeen& seen = StepsSeen[s];
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        const TStepSeen& seen = steps[s];
         if (seen.Step == TStep::Pass) {
-            const bool fires = s + 1 < StepsSeen.size() && StepsSeen[s + 1].Step == TStep::Fired;
-            trace.push_back("  pass " + std::to_string(seen.A) + (fires ? ":" : ": no rule fires"));
+            const bool fires = s + 1 < steps.size() && steps[s + 1].Step == TStep::Fired;
+            trace.push_back("  pass " + std::to_string(seen.Subject) + (fires ? ":" : ": no rule fires"));
         } else if (seen.Step == TStep::Fired) {
-            const TRule& rule = Rules[seen.A];
-            std::vector<std::int32_t> parts;
-            for (int m = 1; m <= rule.Count; ++m)
-                parts.push_back(rule.Parts[m]);
-            trace.push_back("    rule " + std::to_string(seen.A) + " fires: " + Title(rule.Id) + " = "
-                + Spaced(parts)
+            const TRule& rule = Rules[seen.Subject];
+            trace.push_back("    rule " + std::to_string(seen.Subject) + " fires: " + Title(rule.Id) + " = "
+                + Spaced(Ids(rule.Parts.Used(PartsInUse(rule.Count))))
                 + (rule.IsGoal == 1 ? ", a complete network: the chaining stops" : ""));
         }
     }
@@ -119,13 +109,13 @@ void TraceForward(const std::vector<std::int32_t>& chosen, std::vector<std::stri
         trace.push_back("  no complete network is established");
 }
 
-void TraceBackward(const std::string& indent, std::vector<std::string>& trace)
+void TraceBackward(const TStepsSeen& steps, const std::string& indent, std::vector<std::string>& trace)
 {
-    for (const TStepSeen& seen : StepsSeen) {
+    for (const TStepSeen& seen : steps) {
         if (seen.Step == TStep::Goal)
             trace.push_back(indent + "Needed: " + Spaced(seen.List));
         else if (seen.Step == TStep::Expanded)
-            trace.push_back(indent + Title(seen.A) + " expanded: " + Spaced(seen.List));
+            trace.push_back(indent + Title(seen.Subject) + " expanded: " + Spaced(seen.List));
     }
     if (ChainFault == TChainFault::Cycle)
         trace.push_back(indent + Title(FaultId) + " is its own constituent: nothing is expanded");
@@ -134,19 +124,19 @@ void TraceBackward(const std::string& indent, std::vector<std::string>& trace)
             + " entries: the expansion stops");
 }
 
-void TraceHypothesis(const std::vector<std::int32_t>& chosen, const std::vector<std::int32_t>& goals,
+void TraceHypothesis(const TStepsSeen& steps, const std::vector<std::int32_t>& chosen, const std::vector<std::int32_t>& goals,
     const std::vector<std::int32_t>& leftNeeded, const std::vector<std::int32_t>& leftChosen,
     std::vector<std::string>& trace)
 {
     trace.push_back("Hypothesis check of the goal " + Titles(goals) + " against the chosen components "
         + Spaced(chosen) + ":");
-    const bool reduced = std::any_of(StepsSeen.begin(), StepsSeen.end(),
+    const bool reduced = std::any_of(steps.begin(), steps.end(),
         [](const TStepSeen& seen) { return seen.Step == TStep::Reduced; });
     if (reduced) {
         trace.push_back("  the chosen derived facts replaced by their constituents:");
-        for (const TStepSeen& seen : StepsSeen)
+        for (const TStepSeen& seen : steps)
             if (seen.Step == TStep::Reduced)
-                trace.push_back("    " + Title(Rules[seen.A].Id) + ": " + Spaced(seen.List));
+                trace.push_back("    " + Title(Rules[seen.Subject].Id) + ": " + Spaced(seen.List));
     }
     if (ChainFault == TChainFault::SelectedFull) {
         trace.push_back("  replacing " + Title(FaultId) + " takes too many entries: the check stops");
@@ -157,16 +147,31 @@ void TraceHypothesis(const std::vector<std::int32_t>& chosen, const std::vector<
         return;
     }
     trace.push_back("  backward chaining of the goal:");
-    TraceBackward("    ", trace);
+    TraceBackward(steps, "    ", trace);
     if (ChainFault != TChainFault::None)
         return;
     std::vector<std::int32_t> cancelled;
-    for (const TStepSeen& seen : StepsSeen)
+    for (const TStepSeen& seen : steps)
         if (seen.Step == TStep::Cancelled)
-            cancelled.push_back(seen.A);
+            cancelled.push_back(seen.Subject);
     trace.push_back(cancelled.empty() ? "  nothing cancels" : "  cancelled in pairs: " + Titles(cancelled));
     trace.push_back("  left in Needed, missing: " + Spaced(leftNeeded));
     trace.push_back("  left of the chosen, superfluous: " + Spaced(leftChosen));
+}
+
+char KindLetter(inference::TConsultKind kind)
+{
+    switch (kind) {
+    case inference::TConsultKind::Components:
+        return 'A';
+    case inference::TConsultKind::GoalOnly:
+        return 'B';
+    case inference::TConsultKind::Hypothesis:
+        return 'C';
+    case inference::TConsultKind::Nothing:
+        break;
+    }
+    return 'D';
 }
 
 } // namespace
@@ -209,38 +214,26 @@ bool IsGoalId(std::int32_t id)
 TConsultation Consult(const std::vector<TChoice>& choices)
 {
     TConsultation consultation;
-    // The choosing, as the arrow buttons of the window do it.
+    // The choosing, through the window's own choosing commands: a component is the
+    // first fact with its Id, a goal the first rule of the derived fact.
     for (const TChoice& choice : choices) {
-        if (!choice.Goal) {
-            if (SelCount == MaxSelected) {
-                consultation.Messages.push_back(inference::MsgTooManyChosen);
-                continue;
-            }
-            ++SelCount;
-            Selected[SelCount] = choice.Id;
-            Known[SelCount] = choice.Id;
-            KnownCount = SelCount;
-        } else {
-            if (GoalCount >= 1) {
-                consultation.Messages.push_back(inference::MsgOneGoalOnly);
-                continue;
-            }
-            for (int k = 1; k <= FactCount && GoalCount < MaxGoals; ++k)
-                if (Facts[k].Id == choice.Id)
-                    Goals[++GoalCount] = choice.Id;
-        }
+        const inference::TChoiceAnswer answer = choice.Goal ? inference::ChooseGoal(inference::FirstRuleOf(choice.Id))
+                                                            : inference::ChooseComponent(FactIndexOf(choice.Id));
+        if (answer.Verdict == inference::TChoiceVerdict::Refused)
+            consultation.Messages.push_back(answer.Message);
     }
-    consultation.Kind = SelCount != 0 ? (GoalCount != 0 ? 'C' : 'A') : (GoalCount != 0 ? 'B' : 'D');
-    const std::vector<std::int32_t> chosen = Ids(Selected, SelCount);
-    const std::vector<std::int32_t> goals = Ids(Goals, GoalCount);
+    const inference::TConsultKind kind = inference::ConsultKind();
+    consultation.Kind = KindLetter(kind);
+    const std::vector<std::int32_t> chosen = Ids(Selected.Used(SelCount));
+    const std::vector<std::int32_t> goals = Ids(Goals.Used(GoalCount));
 
     // The Result command.
-    StepsSeen.clear();
-    inference::StepObserver = SeeStep;
+    TStepsSeen steps;
+    inference::StepObserver = {SeeStep, &steps};
     const inference::TResultOutcome outcome = inference::EvaluateResult();
-    inference::StepObserver = nullptr;
-    const std::vector<std::int32_t> leftNeeded = Ids(Needed, NeedCount);
-    const std::vector<std::int32_t> leftChosen = Ids(Selected, SelCount);
+    inference::StepObserver = {};
+    const std::vector<std::int32_t> leftNeeded = Ids(Needed.Used(NeedCount));
+    const std::vector<std::int32_t> leftChosen = Ids(Selected.Used(SelCount));
     inference::EndConsultation();
 
     consultation.Lbneobh = Utf8Names(outcome.Network);
@@ -254,22 +247,21 @@ TConsultation Consult(const std::vector<TChoice>& choices)
         consultation.Messages.push_back(inference::MsgConfirmed);
 
     std::vector<std::string>& trace = consultation.Trace;
-    switch (consultation.Kind) {
-    case 'A':
-        TraceForward(chosen, trace);
+    switch (kind) {
+    case inference::TConsultKind::Components:
+        TraceForward(steps, chosen, trace);
         break;
-    case 'B':
+    case inference::TConsultKind::GoalOnly:
         trace.push_back("Backward chaining of the goal " + Titles(goals) + ":");
-        TraceBackward("  ", trace);
+        TraceBackward(steps, "  ", trace);
         break;
-    case 'C':
-        TraceHypothesis(chosen, goals, leftNeeded, leftChosen, trace);
+    case inference::TConsultKind::Hypothesis:
+        TraceHypothesis(steps, chosen, goals, leftNeeded, leftChosen, trace);
         break;
-    default:
+    case inference::TConsultKind::Nothing:
         trace.push_back("Nothing was chosen: no chaining runs.");
         break;
     }
-    StepsSeen.clear();
     return consultation;
 }
 
