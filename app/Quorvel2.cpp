@@ -1,13 +1,12 @@
 #include "Quorvel2.h"
 
 #include "help2.h"
-#include "names.h"
 #include "editor/laba2.h"
 #include "inference/result.h"
-#include "kb/cp1251.h"
 #include "kb/variables.h"
 #include "kb/kbfile.h"
 #include "platform/application.h"
+#include "platform/names.h"
 #include "platform/typedfile.h"
 #include "platform/winexec.h"
 
@@ -298,19 +297,12 @@ void TFmMain::SpeedButton1Click(QObject* /*Sender*/)
 // Adds the fact of the chosen row of ListBox3 to the chosen components.
 void TFmMain::SpeedButton2Click(QObject* /*Sender*/)
 {
-    const int row = ListBox3->ItemIndex();
-    if (row < 0 || row >= FactCount)
+    const inference::TChoiceAnswer answer = inference::ChooseComponent(ListBox3->ItemIndex() + 1);
+    if (answer.Verdict == inference::TChoiceVerdict::Refused)
+        platform::ShowMessage(QString::fromUtf8(answer.Message));
+    if (answer.Verdict != inference::TChoiceVerdict::Taken)
         return;
-    if (SelCount == MaxSelected) {
-        platform::ShowMessage(QString::fromUtf8(inference::MsgTooManyChosen));
-        return;
-    }
-    const TFact& fact = Facts[row + 1];
-    facts->Add(NameText(fact.Name));
-    ++SelCount;
-    Selected[SelCount] = fact.Id;
-    Known[SelCount] = fact.Id;
-    KnownCount = SelCount;
+    AppendNameRows(facts, answer.Rows);
     SpeedButton1->SetEnabled(true);
 }
 
@@ -318,16 +310,9 @@ void TFmMain::SpeedButton2Click(QObject* /*Sender*/)
 void TFmMain::SpeedButton3Click(QObject* /*Sender*/)
 {
     const int row = facts->ItemIndex();
-    if (SelCount > 0 && row >= 0 && row < SelCount) {
-        for (int k = row + 2; k <= SelCount; ++k) {
-            Selected[k - 1] = Selected[k];
-            Known[k - 1] = Known[k];
-        }
-        --SelCount;
-        KnownCount = SelCount;
-        // The row goes with its entry, so that each row still stands for one entry.
+    // The row goes with its entry, so that each row still stands for one entry.
+    if (inference::RemoveComponent(row + 1))
         facts->Delete(row);
-    }
     SpeedButton3->SetEnabled(false);
     if (facts->Count() == 0 && seti->Count() == 0)
         SpeedButton1->SetEnabled(false);
@@ -336,22 +321,12 @@ void TFmMain::SpeedButton3Click(QObject* /*Sender*/)
 // Chooses the network of the chosen row of ListBox5 as the goal.
 void TFmMain::SpeedButton4Click(QObject* /*Sender*/)
 {
-    const int row = ListBox5->ItemIndex();
-    if (row < 0 || row >= RuleCount)
+    const inference::TChoiceAnswer answer = inference::ChooseGoal(ListBox5->ItemIndex() + 1);
+    if (answer.Verdict == inference::TChoiceVerdict::Refused)
+        platform::ShowMessage(QString::fromUtf8(answer.Message));
+    if (answer.Verdict != inference::TChoiceVerdict::Taken)
         return;
-    // A loaded base may give two facts one Id, and each of them becomes a goal.
-    if (GoalCount >= 1) {
-        platform::ShowMessage(QString::fromUtf8(inference::MsgOneGoalOnly));
-        return;
-    }
-    const std::int32_t goal = Rules[row + 1].Id;
-    for (int k = 1; k <= FactCount && GoalCount < MaxGoals; ++k) {
-        if (Facts[k].Id != goal)
-            continue;
-        seti->Add(NameText(Facts[k].Name));
-        ++GoalCount;
-        Goals[GoalCount] = goal;
-    }
+    AppendNameRows(seti, answer.Rows);
     SpeedButton1->SetEnabled(true);
 }
 
@@ -359,12 +334,8 @@ void TFmMain::SpeedButton4Click(QObject* /*Sender*/)
 void TFmMain::SpeedButton5Click(QObject* /*Sender*/)
 {
     const int row = seti->ItemIndex();
-    if (GoalCount > 0 && row >= 0 && row < GoalCount) {
-        for (int k = row + 2; k <= GoalCount; ++k)
-            Goals[k - 1] = Goals[k];
-        --GoalCount;
+    if (inference::RemoveGoal(row + 1))
         seti->Delete(row);
-    }
     SpeedButton5->SetEnabled(false);
     if (seti->Count() == 0 && facts->Count() == 0)
         SpeedButton1->SetEnabled(false);
@@ -437,6 +408,14 @@ void TFmMain::N6Click(QObject* /*Sender*/)
 
 void TFmMain::N8Click(QObject* /*Sender*/)
 {
+    Form1->MainLists = {
+        [this] {
+            ListBox3->Clear();
+            ListBox5->Clear();
+        },
+        [this](const QString& name) { ListBox3->Add(name); },
+        [this](const QString& name) { ListBox5->Add(name); },
+    };
     platform::ModalSeam().ShowModal(*Form1);
 }
 
@@ -519,10 +498,7 @@ void TFmMain::N2Click(QObject* /*Sender*/)
     facts->Clear();
     ListBox5->Clear();
     seti->Clear();
-    KnownCount = 0;
-    SelCount = 0;
-    GoalCount = 0;
-    PickCount = 0;
+    inference::EndConsultation();
     SpeedButton1->SetEnabled(false);
     LoadBase(before);
 }

@@ -9,5 +9,6 @@ set(QUORVEL_CORE_SOURCES
     kb/table.h
     kb/variables.cpp kb/variables.h
     inference/chaining.cpp inference/chaining.h
+    inference/choice.cpp inference/choice.h
     inference/result.cpp inference/result.h
     platform/typedfile.cpp platform/typedfile.h)

@@ -1,12 +1,11 @@
 #include "laba2.h"
 
-#include "app/Quorvel2.h"
-#include "app/names.h"
 #include "kb/cp1251.h"
 #include "kb/editing.h"
 #include "kb/variables.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/names.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -369,7 +368,7 @@ void TForm1::AddSimpleFact()
         return;
     const QString stored = NameText(Facts[index].Name);
     ListBox1->Add(stored);
-    FmMain->ListBox3->Add(stored);
+    MainLists.AddFact(stored);
 }
 
 void TForm1::AddComplexFact()
@@ -386,8 +385,8 @@ void TForm1::AddComplexFact()
     }
     const QString stored = NameText(Facts[index].Name);
     ListBox1->Add(stored);
-    FmMain->ListBox3->Add(stored);
-    FmMain->ListBox5->Add(stored);
+    MainLists.AddFact(stored);
+    MainLists.AddDerivedFact(stored);
 }
 
 void TForm1::SpeedButton1Click(QObject* /*Sender*/)
@@ -442,15 +441,14 @@ void TForm1::DeleteFact()
     kb::RemoveFact(index);
     ListBox1->Clear();
     ListBox2->Clear();
-    FmMain->ListBox3->Clear();
-    FmMain->ListBox5->Clear();
+    MainLists.Clear();
     for (int j = 1; j <= FactCount; ++j) {
         const QString name = NameText(Facts[j].Name);
         ListBox1->Add(name);
-        FmMain->ListBox3->Add(name);
+        MainLists.AddFact(name);
         for (int r = 1; r <= RuleCount; ++r)
             if (Rules[r].Id == Facts[j].Id)
-                FmMain->ListBox5->Add(name);
+                MainLists.AddDerivedFact(name);
     }
 }
 

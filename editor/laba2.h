@@ -4,7 +4,8 @@
 // fact selected there, each row remembering which rule and position it stands for.
 // Below, the type of the new fact (RadioGroup1), its name (Edit1) and the picked
 // constituents (ListBox4, kept in Picks). Every change of the tables is mirrored in
-// the main window's ListBox3 (all facts) and ListBox5 (the derived facts).
+// the main window's ListBox3 (all facts) and ListBox5 (the derived facts), through the
+// MainLists that the main window hands over.
 
 #include "platform/listbox.h"
 #include "platform/speedbutton.h"
@@ -12,6 +13,17 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <functional>
+
+// What the editor changes in the main window, handed to it by the main window each time
+// it opens the editor: its list of every fact (ListBox3) and of the derived facts
+// (ListBox5).
+struct TMainLists {
+    std::function<void()> Clear;                        // empties both lists
+    std::function<void(const QString&)> AddFact;        // appends a row to ListBox3
+    std::function<void(const QString&)> AddDerivedFact; // appends a row to ListBox5
+};
 
 class TForm1 : public QDialog {
 public:
@@ -37,6 +49,7 @@ public:
     platform::TSpeedButton* SpeedButton1;
     platform::TSpeedButton* SpeedButton2;
     QWidget* Shape4;
+    TMainLists MainLists;
 
     void AddSimpleFact();
     void AddComplexFact();

@@ -11,8 +11,8 @@ class TKnownSet {
 public:
     TKnownSet()
     {
-        for (int i = 1; i <= KnownCount; ++i)
-            Add(Known[i]);
+        for (const std::int32_t id : Known.Used(KnownCount))
+            Add(id);
     }
 
     void Add(std::int32_t id)
@@ -53,13 +53,6 @@ int FirstDerivedNeeded()
         if (inference::FirstRuleOf(Needed[i]) != 0)
             return i;
     return 0;
-}
-
-void RemoveNeeded(int position)
-{
-    for (int i = position + 1; i <= NeedCount; ++i)
-        Needed[i - 1] = Needed[i];
-    --NeedCount;
 }
 
 void FailBackward(TChainFault fault, std::int32_t id)
@@ -138,7 +131,7 @@ void BackwardChain()
         inference::TellStep(inference::TStep::Goal, g);
         while (const int position = FirstDerivedNeeded()) {
             const std::int32_t x = Needed[position];
-            RemoveNeeded(position);
+            Needed.RemoveAt(NeedCount, position);
             for (int k = 1; k <= RuleCount; ++k) {
                 const TRule& rule = Rules[k];
                 if (rule.Id != x)

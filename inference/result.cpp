@@ -13,21 +13,7 @@ namespace {
 std::string FactTitle(std::int32_t id)
 {
     const int k = FactIndexOf(id);
-    return "«" + (k != 0 ? kb::Cp1251ToUtf8(Facts[k].Name.View()) : std::to_string(id)) + "»";
-}
-
-void RemoveSelected(int position)
-{
-    for (int i = position + 1; i <= SelCount; ++i)
-        Selected[i - 1] = Selected[i];
-    --SelCount;
-}
-
-void RemoveNeededAt(int position)
-{
-    for (int i = position + 1; i <= NeedCount; ++i)
-        Needed[i - 1] = Needed[i];
-    --NeedCount;
+    return "«" + (k != 0 ? kb::NameToUtf8(Facts[k].Name) : std::to_string(id)) + "»";
 }
 
 // How many entries the reduction replaces in reducing id, counted up to past the limit.
@@ -76,7 +62,7 @@ void GoalOnly(TResultOutcome& outcome)
         outcome.Message = "Сеть " + FactTitle(Goals[1]) + " не содержит компонентов";
     } else {
         // Also a network that comes down to a single component (Found = 0).
-        outcome.Network = LookUpNames(Needed, NeedCount);
+        outcome.Network = LookUpNames(Needed.Used(NeedCount));
         outcome.Caption = CaptionComponentsNeeded;
     }
 }
@@ -94,17 +80,25 @@ void Hypothesis(TResultOutcome& outcome)
     CancelMatches();
     if (NeedCount == 0 && SelCount == 0)
         return;
-    outcome.Missing = LookUpNames(Needed, NeedCount);
-    outcome.Surplus = LookUpNames(Selected, SelCount);
+    outcome.Missing = LookUpNames(Needed.Used(NeedCount));
+    outcome.Surplus = LookUpNames(Selected.Used(SelCount));
 }
 
 } // namespace
 
 void LookUpNames(std::int32_t id, std::vector<TName>& names)
 {
-    for (int k = 1; k <= FactCount; ++k)
-        if (Facts[k].Id == id)
-            names.push_back(Facts[k].Name);
+    for (const TFact& fact : Facts.Used(FactCount))
+        if (fact.Id == id)
+            names.push_back(fact.Name);
+}
+
+std::vector<TName> LookUpNames(std::span<const std::int32_t> ids)
+{
+    std::vector<TName> names;
+    for (const std::int32_t id : ids)
+        LookUpNames(id, names);
+    return names;
 }
 
 void ReduceSelected()
@@ -143,7 +137,7 @@ void ReduceSelected()
             Fail(TChainFault::SelectedFull, rule.Id);
             return;
         }
-        RemoveSelected(j);
+        Selected.RemoveAt(SelCount, j);
         for (int m = 1; m <= parts; ++m) {
             ++SelCount;
             Selected[SelCount] = rule.Parts[m];
@@ -165,8 +159,8 @@ void CancelMatches()
             continue;
         }
         const std::int32_t id = Selected[j];
-        RemoveSelected(j);
-        RemoveNeededAt(i);
+        Selected.RemoveAt(SelCount, j);
+        Needed.RemoveAt(NeedCount, i);
         TellStep(TStep::Cancelled, id);
     }
 }
@@ -174,15 +168,20 @@ void CancelMatches()
 TResultOutcome EvaluateResult()
 {
     TResultOutcome outcome;
-    if (SelCount != 0 && GoalCount == 0) {
+    switch (ConsultKind()) {
+    case TConsultKind::Components:
         Components(outcome);
-    } else if (SelCount == 0 && GoalCount != 0) {
+        break;
+    case TConsultKind::GoalOnly:
         GoalOnly(outcome);
-    } else if (SelCount != 0 && GoalCount != 0) {
+        break;
+    case TConsultKind::Hypothesis:
         Hypothesis(outcome);
-    } else {
+        break;
+    case TConsultKind::Nothing:
         outcome.Message = MsgNoConditions;
         outcome.ConfirmAllowed = false;
+        break;
     }
     return outcome;
 }
@@ -202,14 +201,6 @@ std::string FaultMessage()
         break;
     }
     return {};
-}
-
-void EndConsultation()
-{
-    KnownCount = 0;
-    SelCount = 0;
-    GoalCount = 0;
-    PickCount = 0;
 }
 
 } // namespace inference

@@ -4,9 +4,11 @@
 // window empties its answer lists, moves the outcome into them and into Label7, shows
 // the message, ends the consultation and shows the confirmation when it may follow.
 
+#include "choice.h"
 #include "kb/variables.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,6 @@ inline constexpr const char* CaptionComponentsNeeded = "Необходимые �
 inline constexpr const char* MsgCannotBuild = "Невозможно собрать сеть из указанных компонентов";
 inline constexpr const char* MsgNoConditions = "Условия не заданы";
 inline constexpr const char* MsgConfirmed = "Гипотеза подтверждена";
-inline constexpr const char* MsgOneGoalOnly = "Возможен выбор только одной цели!";
-inline constexpr const char* MsgTooManyChosen = "Возможен выбор не более 30 компонентов!";
 
 // Most reduction steps the hypothesis check takes: a base whose assemblies share empty
 // assemblies many times over would otherwise keep the command busy for ages.
@@ -39,15 +39,8 @@ struct TResultOutcome {
 
 // Appends the Name of every fact whose Id is id, facts in table order.
 void LookUpNames(std::int32_t id, std::vector<TName>& names);
-// The same for ids[1..count] in order.
-template <int N>
-std::vector<TName> LookUpNames(const kb::TTable<std::int32_t, N>& ids, int count)
-{
-    std::vector<TName> names;
-    for (int i = 1; i <= count; ++i)
-        LookUpNames(ids[i], names);
-    return names;
-}
+// The same for each id in order.
+std::vector<TName> LookUpNames(std::span<const std::int32_t> ids);
 
 // Replaces every chosen derived fact in Selected, through all its levels, by the
 // constituents of its first rule. A cycle (Cycle), an overflow of Selected
@@ -63,8 +56,5 @@ TResultOutcome EvaluateResult();
 
 // The message for a fault that ChainFault and FaultId report (UTF-8).
 std::string FaultMessage();
-
-// The end of a consultation: the choice and the editor's picks are counted as empty.
-void EndConsultation();
 
 } // namespace inference

@@ -1,5 +1,7 @@
 #include "cp1251.h"
 
+#include "variables.h"
+
 #include <array>
 
 namespace kb {
@@ -40,37 +42,6 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-// Reads one UTF-8 sequence at pos; returns false on malformed input.
-bool NextUtf8(std::string_view s, std::size_t& pos, char32_t& c)
-{
-    const auto b0 = static_cast<unsigned char>(s[pos]);
-    int extra = 0;
-    if (b0 < 0x80) {
-        c = b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        c = b0 & 0x1F;
-        extra = 1;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        c = b0 & 0x0F;
-        extra = 2;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        c = b0 & 0x07;
-        extra = 3;
-    } else {
-        return false;
-    }
-    if (s.size() - pos - 1 < static_cast<std::size_t>(extra))
-        return false;
-    for (int i = 1; i <= extra; ++i) {
-        const auto b = static_cast<unsigned char>(s[pos + static_cast<std::size_t>(i)]);
-        if ((b & 0xC0) != 0x80)
-            return false;
-        c = (c << 6) | (b & 0x3F);
-    }
-    pos += static_cast<std::size_t>(extra) + 1;
-    return true;
-}
-
 } // namespace
 
 char32_t Cp1251ToUnicode(unsigned char byte)
@@ -97,18 +68,64 @@ std::string Cp1251ToUtf8(std::string_view bytes)
     return out;
 }
 
+std::string NameToUtf8(const TName& name)
+{
+    return Cp1251ToUtf8(name.View());
+}
+
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    int extra = 0;
+    char32_t cp = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1, cp = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, cp = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, cp = lead & 0x07, least = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (at + std::size_t(extra) >= text.size())
+        return std::nullopt;
+    for (int k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + std::size_t(k)]);
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return std::nullopt;
+    at += std::size_t(extra) + 1;
+    return cp;
+}
+
+bool ValidUtf8(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size())
+        if (!NextCodePoint(text, at))
+            return false;
+    return true;
+}
+
 bool Utf8ToCp1251(std::string_view utf8, std::string& out)
 {
     out.clear();
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        char32_t c = 0;
-        if (!NextUtf8(utf8, pos, c))
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const std::optional<char32_t> cp = NextCodePoint(utf8, at);
+        if (!cp)
             return false;
-        const int b = UnicodeToCp1251(c);
-        if (b < 0)
+        const int byte = UnicodeToCp1251(*cp);
+        if (byte < 0)
             return false;
-        out += static_cast<char>(b);
+        out += static_cast<char>(byte);
     }
     return true;
 }

@@ -1,7 +1,5 @@
 #include "editing.h"
 
-#include <algorithm>
-
 namespace kb {
 
 TNewFactFault CheckNewFact(bool derived)
@@ -81,14 +79,10 @@ void RemoveFact(int index)
     if (index < 1 || index > FactCount)
         return;
     const std::int32_t id = Facts[index].Id;
-    for (int j = index; j < FactCount; ++j)
-        Facts[j] = Facts[j + 1];
-    --FactCount;
-    int kept = 0;
-    for (int r = 1; r <= RuleCount; ++r)
-        if (Rules[r].Id != id)
-            Rules[++kept] = Rules[r];
-    RuleCount = kept;
+    Facts.RemoveAt(FactCount, index);
+    for (int r = RuleCount; r >= 1; --r)
+        if (Rules[r].Id == id)
+            Rules.RemoveAt(RuleCount, r);
 }
 
 bool RemovePart(int rule, int position)
@@ -96,12 +90,11 @@ bool RemovePart(int rule, int position)
     if (rule < 1 || rule > RuleCount)
         return false;
     TRule& r = Rules[rule];
-    const int count = PartsInUse(r.Count);
+    std::int32_t count = PartsInUse(r.Count);
     if (position < 1 || position > count)
         return false;
-    for (int q = position; q < count; ++q)
-        r.Parts[q] = r.Parts[q + 1];
-    r.Count = count - 1;
+    r.Parts.RemoveAt(count, position);
+    r.Count = count;
     return true;
 }
 

@@ -33,11 +33,6 @@ std::int32_t GetInt32(const TKbBytes& bytes, std::size_t at)
     return static_cast<std::int32_t>(bits);
 }
 
-std::string Utf8Name(const TName& name)
-{
-    return Cp1251ToUtf8(name.View());
-}
-
 } // namespace
 
 TKbBytes EncodeRecord(const TKbRecord& record)
@@ -135,7 +130,7 @@ void LoadBaseFile(const std::string& path, TLoadReport* report)
         if (!record.IsDerived())
             continue;
         if (record.Count > TRule::MaxParts)
-            throw EBaseTooLarge("База не загружена: у факта «" + Utf8Name(record.Name) + "» больше "
+            throw EBaseTooLarge("База не загружена: у факта «" + NameToUtf8(record.Name) + "» больше "
                 + std::to_string(TRule::MaxParts) + " составляющих фактов!");
         if (++derived > MaxRules)
             throw EBaseTooLarge("База не загружена: в файле больше " + std::to_string(MaxRules)

@@ -55,49 +55,6 @@ std::string QuotedName(const TName& name)
     return text;
 }
 
-// The next code point of valid UTF-8 at text[at], advancing at; nothing when the bytes
-// there are not UTF-8 (overlong forms and surrogates included).
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    int extra = 0;
-    char32_t cp = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1, cp = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, cp = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, cp = lead & 0x07, least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (at + std::size_t(extra) >= text.size())
-        return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + std::size_t(k)]);
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return std::nullopt;
-    at += std::size_t(extra) + 1;
-    return cp;
-}
-
-bool ValidUtf8(std::string_view text)
-{
-    std::size_t at = 0;
-    while (at < text.size())
-        if (!NextCodePoint(text, at))
-            return false;
-    return true;
-}
-
 std::string CodePointName(char32_t cp)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";

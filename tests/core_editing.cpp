@@ -1,6 +1,7 @@
 // The editor's operations on the tables, without a window.
 #include "kb/editing.h"
 #include "kb/variables.h"
+#include "store_fill.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,7 @@ protected:
             ids.push_back(Rules[r].Id);
         return ids;
     }
-    static std::vector<int> Parts(int rule)
-    {
-        std::vector<int> parts;
-        for (int m = 1; m <= Rules[rule].Count; ++m)
-            parts.push_back(Rules[rule].Parts[m]);
-        return parts;
-    }
+    static std::vector<int> Parts(int rule) { return storefill::Contents(Rules[rule].Parts, Rules[rule].Count); }
     static void Pick(std::vector<int> ids)
     {
         for (const int id : ids)

@@ -85,10 +85,8 @@ TBaseImage Snapshot()
     for (int i = 1; i <= FactCount; ++i)
         base.FactsHeld.emplace_back(Facts[i].Id, std::string(Facts[i].Name.View()));
     for (int r = 1; r <= RuleCount; ++r) {
-        TBaseImage::TRuleImage rule{Rules[r].Id, {}, Rules[r].IsGoal};
-        for (int m = 1; m <= Rules[r].Count; ++m)
-            rule.Parts.push_back(Rules[r].Parts[m]);
-        base.RulesHeld.push_back(rule);
+        const auto parts = Rules[r].Parts.Used(Rules[r].Count);
+        base.RulesHeld.push_back({Rules[r].Id, {parts.begin(), parts.end()}, Rules[r].IsGoal});
     }
     return base;
 }

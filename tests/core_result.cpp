@@ -24,7 +24,7 @@ TNames Utf8(const std::vector<TName>& names)
 {
     TNames out;
     for (const TName& name : names)
-        out.push_back(kb::Cp1251ToUtf8(name.View()));
+        out.push_back(kb::NameToUtf8(name));
     return out;
 }
 
@@ -276,7 +276,7 @@ TEST(NameLookUp, EveryFactWithTheIdInTableOrder)
     storefill::AddFact(1, "Единица");
     Fill(Needed, NeedCount, {2, 9, 1});
 
-    EXPECT_EQ(Utf8(inference::LookUpNames(Needed, NeedCount)), (TNames{"Два", "Один", "Единица"}));
+    EXPECT_EQ(Utf8(inference::LookUpNames(Needed.Used(NeedCount))), (TNames{"Два", "Один", "Единица"}));
 }
 
 TEST(FaultMessage, NamesAFactWithoutNameByItsId)

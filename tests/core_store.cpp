@@ -27,6 +27,41 @@ TEST(TableDeathTest, AccessOutsideTheTableStopsTheProgram)
     EXPECT_DEATH(Rules[1].Parts[11] = 1, "outside 1..10");
 }
 
+TEST(Table, RemoveAtMovesTheEntriesBehindUpAndKeepsTheirOrder)
+{
+    kb::TTable<int, 5> table;
+    std::int32_t count = 0;
+    for (const int value : {10, 20, 30, 40})
+        table[++count] = value;
+
+    table.RemoveAt(count, 2);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(std::vector<int>(table.Used(count).begin(), table.Used(count).end()), (std::vector<int>{10, 30, 40}));
+    table.RemoveAt(count, 3);
+    table.RemoveAt(count, 1);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(table[1], 30);
+    table.RemoveAt(count, 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(table.Used(count).empty());
+    EXPECT_EQ(table.Used(5).size(), 5u);
+}
+
+TEST(TableDeathTest, RemovingOrViewingPastTheCountStopsTheProgram)
+{
+    kb::TTable<int, 3> table;
+    std::int32_t count = 2;
+    EXPECT_DEATH(table.RemoveAt(count, 3), "table index 3 outside 1..2");
+    EXPECT_DEATH(table.RemoveAt(count, 0), "table index 0 outside 1..2");
+    std::int32_t none = 0;
+    EXPECT_DEATH(table.RemoveAt(none, 1), "table index 1 outside 1..0");
+    std::int32_t tooMany = 4;
+    EXPECT_DEATH(table.RemoveAt(tooMany, 1), "table count 4 outside 0..3");
+    EXPECT_DEATH(table.Used(4), "table count 4 outside 0..3");
+    EXPECT_DEATH(table.Used(-1), "table count -1 outside 0..3");
+    EXPECT_EQ(count, 2);
+}
+
 TEST(Name, IsCutToFortyBytes)
 {
     const std::string fortyFive(45, 'x');
@@ -89,6 +124,29 @@ TEST(CodePage, RefusesWhatItCannotHold)
     EXPECT_FALSE(kb::Utf8ToCp1251("Ωмега", bytes));
     EXPECT_FALSE(kb::Utf8ToCp1251("\xD0", bytes)); // a cut sequence
     EXPECT_FALSE(kb::Utf8ToCp1251("\xFF", bytes));
+}
+
+// One decoder serves the editor, the tool and the text form: what it refuses, all of
+// them refuse.
+TEST(CodePage, RefusesOverlongFormsSurrogatesAndValuesPastTheLastCodePoint)
+{
+    for (const std::string_view bytes : {"\xC0\xAF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", "\xED\xA0\x80",
+             "\xED\xBF\xBF", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\x80", "\xE2\x82"}) {
+        std::string out;
+        EXPECT_FALSE(kb::ValidUtf8(bytes)) << testing::PrintToString(bytes);
+        EXPECT_FALSE(kb::Utf8ToCp1251(bytes, out)) << testing::PrintToString(bytes);
+    }
+    for (const std::string_view bytes : {"/", "\xC2\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xF4\x8F\xBF\xBF"})
+        EXPECT_TRUE(kb::ValidUtf8(bytes)) << testing::PrintToString(bytes);
+    std::string slash;
+    EXPECT_TRUE(kb::Utf8ToCp1251("/", slash));
+    EXPECT_EQ(slash, "/");
+}
+
+TEST(CodePage, AStoredNameReadsAsUtf8)
+{
+    EXPECT_EQ(kb::NameToUtf8(TName::FromBytes("\xC1\xE0\xE7\xE0 \xB9 1")), "База № 1");
+    EXPECT_EQ(kb::NameToUtf8(TName{}), "");
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The consultation in the main window: choosing components and the goal network with
 // the arrows and by double clicks, "Результат" and "Очистить", as a user does them.
 
+#include "store_fill.h"
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"
 #include "editor/laba2.h"
 #include "kb/cp1251.h"
+#include "platform/names.h"
 #include "kb/variables.h"
 
 #include <QApplication>
@@ -51,7 +53,7 @@ const QString Confirmed = QStringLiteral("Гипотеза подтвержде�
 
 QString NameOf(int factIndex)
 {
-    return QString::fromStdString(kb::Cp1251ToUtf8(Facts[factIndex].Name.View()));
+    return NameText(Facts[factIndex].Name);
 }
 
 // What the window showed when a box came up.
@@ -152,25 +154,10 @@ protected:
 
     static std::vector<int> Ids(const kb::TTable<std::int32_t, MaxSelected>& table, int count)
     {
-        std::vector<int> ids;
-        for (int i = 1; i <= count; ++i)
-            ids.push_back(table[i]);
-        return ids;
+        return storefill::Contents(table, count);
     }
-    static std::vector<int> KnownIds()
-    {
-        std::vector<int> ids;
-        for (int i = 1; i <= KnownCount; ++i)
-            ids.push_back(Known[i]);
-        return ids;
-    }
-    static std::vector<int> GoalIds()
-    {
-        std::vector<int> ids;
-        for (int i = 1; i <= GoalCount; ++i)
-            ids.push_back(Goals[i]);
-        return ids;
-    }
+    static std::vector<int> KnownIds() { return storefill::Contents(Known, KnownCount); }
+    static std::vector<int> GoalIds() { return storefill::Contents(Goals, GoalCount); }
 
     std::vector<TShownAtBox> Shown;
 };

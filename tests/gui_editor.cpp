@@ -1,11 +1,13 @@
 // The knowledge-base editor as the user drives it: opened from the main window's
 // menu, typed into, clicked and double-clicked, every box answered through the seam.
 #include "filetest.h"
+#include "store_fill.h"
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"
 #include "editor/laba2.h"
 #include "kb/cp1251.h"
+#include "platform/names.h"
 #include "kb/variables.h"
 
 #include <QApplication>
@@ -30,16 +32,11 @@ TBoxRequest Confirm()
         platform::TMsgButtons::YesNo};
 }
 
-QString NameOf(const TName& name)
-{
-    return QString::fromStdString(kb::Cp1251ToUtf8(name.View()));
-}
-
 QString NameOfId(int id)
 {
     for (int i = 1; i <= FactCount; ++i)
         if (Facts[i].Id == id)
-            return NameOf(Facts[i].Name);
+            return NameText(Facts[i].Name);
     return QString();
 }
 
@@ -47,7 +44,7 @@ QStringList FactNames()
 {
     QStringList names;
     for (int i = 1; i <= FactCount; ++i)
-        names << NameOf(Facts[i].Name);
+        names << NameText(Facts[i].Name);
     return names;
 }
 
@@ -70,10 +67,7 @@ std::vector<int> FactIds()
 
 std::vector<int> PartsOf(int rule)
 {
-    std::vector<int> parts;
-    for (int m = 1; m <= Rules[rule].Count; ++m)
-        parts.push_back(Rules[rule].Parts[m]);
-    return parts;
+    return storefill::Contents(Rules[rule].Parts, Rules[rule].Count);
 }
 
 // Each rule as its Id, its IsGoal and its constituents.
@@ -91,10 +85,7 @@ std::vector<std::vector<int>> RuleImage()
 
 std::vector<int> PickIds()
 {
-    std::vector<int> ids;
-    for (int m = 1; m <= PickCount; ++m)
-        ids.push_back(Picks[m]);
-    return ids;
+    return storefill::Contents(Picks, PickCount);
 }
 
 class TEditorTest : public TWindowTest {
@@ -544,7 +535,7 @@ TEST_P(TNameTest, TheWholeTextIsTestedAndTheFirst40CharactersStored)
         AddThroughEditor(c.Typed, type == 0 ? std::vector<int>{} : std::vector<int>{0});
         if (c.Added) {
             ASSERT_EQ(FactCount, facts + 1);
-            EXPECT_EQ(NameOf(Facts[FactCount].Name), c.Listed);
+            EXPECT_EQ(NameText(Facts[FactCount].Name), c.Listed);
             EXPECT_EQ(Form1->ListBox1->Item(FactCount - 1), c.Listed);
             EXPECT_TRUE(BoxesSince(boxes).empty());
         } else {

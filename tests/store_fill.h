@@ -68,13 +68,12 @@ void Fill(kb::TTable<std::int32_t, N>& table, std::int32_t& count, const std::ve
         table[++count] = id;
 }
 
+// The used part of a table of Ids, to compare with a list.
 template <int N>
 std::vector<int> Contents(const kb::TTable<std::int32_t, N>& table, int count)
 {
-    std::vector<int> ids;
-    for (int i = 1; i <= count; ++i)
-        ids.push_back(table[i]);
-    return ids;
+    const auto used = table.Used(count);
+    return {used.begin(), used.end()};
 }
 
 // n copies of id.

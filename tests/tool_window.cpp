@@ -1,6 +1,8 @@
 // The main window and quorvel-kb give the same answer: lan.dat loaded through "Файл" →
 // "Загрузить базу", the same choice made by double clicks and answered by "Результат",
-// against the JSON of `quorvel-kb consult` for that choice.
+// against the JSON of `quorvel-kb consult` for that choice. Both choose through the
+// same choosing commands and evaluation, so this checks that the window's handlers and
+// the tool's options reach that one engine alike.
 
 #include "support/seam.h"
 

@@ -16,7 +16,7 @@ using kb::TKbRecord;
 
 std::string Quoted(const TName& name)
 {
-    return "«" + kb::Cp1251ToUtf8(name.View()) + "»";
+    return "«" + kb::NameToUtf8(name) + "»";
 }
 
 std::string Title(const TKbRecord& record)

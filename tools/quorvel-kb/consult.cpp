@@ -1,11 +1,13 @@
 #include "consult.h"
 
 #include "inference/chaining.h"
+#include "inference/choice.h"
 #include "inference/result.h"
 #include "kb/cp1251.h"
 #include "kb/variables.h"
 
 #include <algorithm>
+#include <span>
 
 namespace kbtool {
 
@@ -21,35 +23,26 @@ struct TStepSeen {
 
 std::vector<TStepSeen> StepsSeen;
 
-template <int N>
-std::vector<std::int32_t> Ids(const kb::TTable<std::int32_t, N>& table, int count)
+std::vector<std::int32_t> Ids(std::span<const std::int32_t> used)
 {
-    std::vector<std::int32_t> ids;
-    for (int i = 1; i <= count; ++i)
-        ids.push_back(table[i]);
-    return ids;
+    return {used.begin(), used.end()};
 }
 
 void SeeStep(TStep step, std::int32_t a)
 {
     TStepSeen seen{step, a, {}};
     if (step == TStep::Goal || step == TStep::Expanded)
-        seen.List = Ids(Needed, NeedCount);
+        seen.List = Ids(Needed.Used(NeedCount));
     else if (step == TStep::Reduced)
-        seen.List = Ids(Selected, SelCount);
+        seen.List = Ids(Selected.Used(SelCount));
     StepsSeen.push_back(std::move(seen));
-}
-
-std::string Utf8(const TName& name)
-{
-    return kb::Cp1251ToUtf8(name.View());
 }
 
 // «name» (Id) of the first fact with the Id, or the bare Id when no fact has it.
 std::string Title(std::int32_t id)
 {
     const int k = FactIndexOf(id);
-    return k != 0 ? "«" + Utf8(Facts[k].Name) + "» (" + std::to_string(id) + ")" : std::to_string(id);
+    return k != 0 ? "«" + kb::NameToUtf8(Facts[k].Name) + "» (" + std::to_string(id) + ")" : std::to_string(id);
 }
 
 std::string Titles(const std::vector<std::int32_t>& ids)
@@ -72,7 +65,7 @@ std::vector<std::string> Utf8Names(const std::vector<TName>& names)
 {
     std::vector<std::string> out;
     for (const TName& name : names)
-        out.push_back(Utf8(name));
+        out.push_back(kb::NameToUtf8(name));
     return out;
 }
 
@@ -107,11 +100,8 @@ void TraceForward(const std::vector<std::int32_t>& chosen, std::vector<std::stri
             trace.push_back("  pass " + std::to_string(seen.A) + (fires ? ":" : ": no rule fires"));
         } else if (seen.Step == TStep::Fired) {
             const TRule& rule = Rules[seen.A];
-            std::vector<std::int32_t> parts;
-            for (int m = 1; m <= rule.Count; ++m)
-                parts.push_back(rule.Parts[m]);
             trace.push_back("    rule " + std::to_string(seen.A) + " fires: " + Title(rule.Id) + " = "
-                + Spaced(parts)
+                + Spaced(Ids(rule.Parts.Used(PartsInUse(rule.Count))))
                 + (rule.IsGoal == 1 ? ", a complete network: the chaining stops" : ""));
         }
     }
@@ -173,6 +163,21 @@ void TraceHypothesis(const std::vector<std::int32_t>& chosen, const std::vector<
     trace.push_back("  left of the chosen, superfluous: " + Spaced(leftChosen));
 }
 
+char KindLetter(inference::TConsultKind kind)
+{
+    switch (kind) {
+    case inference::TConsultKind::Components:
+        return 'A';
+    case inference::TConsultKind::GoalOnly:
+        return 'B';
+    case inference::TConsultKind::Hypothesis:
+        return 'C';
+    case inference::TConsultKind::Nothing:
+        break;
+    }
+    return 'D';
+}
+
 } // namespace
 
 std::optional<std::int32_t> ComponentByName(const std::string& utf8Name, std::string& error)
@@ -213,38 +218,26 @@ bool IsGoalId(std::int32_t id)
 TConsultation Consult(const std::vector<TChoice>& choices)
 {
     TConsultation consultation;
-    // The choosing, as the arrow buttons of the window do it.
+    // The choosing, through the window's own choosing commands: a component is the
+    // first fact with its Id, a goal the first rule of the derived fact.
     for (const TChoice& choice : choices) {
-        if (!choice.Goal) {
-            if (SelCount == MaxSelected) {
-                consultation.Messages.push_back(inference::MsgTooManyChosen);
-                continue;
-            }
-            ++SelCount;
-            Selected[SelCount] = choice.Id;
-            Known[SelCount] = choice.Id;
-            KnownCount = SelCount;
-        } else {
-            if (GoalCount >= 1) {
-                consultation.Messages.push_back(inference::MsgOneGoalOnly);
-                continue;
-            }
-            for (int k = 1; k <= FactCount && GoalCount < MaxGoals; ++k)
-                if (Facts[k].Id == choice.Id)
-                    Goals[++GoalCount] = choice.Id;
-        }
+        const inference::TChoiceAnswer answer = choice.Goal ? inference::ChooseGoal(inference::FirstRuleOf(choice.Id))
+                                                            : inference::ChooseComponent(FactIndexOf(choice.Id));
+        if (answer.Verdict == inference::TChoiceVerdict::Refused)
+            consultation.Messages.push_back(answer.Message);
     }
-    consultation.Kind = SelCount != 0 ? (GoalCount != 0 ? 'C' : 'A') : (GoalCount != 0 ? 'B' : 'D');
-    const std::vector<std::int32_t> chosen = Ids(Selected, SelCount);
-    const std::vector<std::int32_t> goals = Ids(Goals, GoalCount);
+    const inference::TConsultKind kind = inference::ConsultKind();
+    consultation.Kind = KindLetter(kind);
+    const std::vector<std::int32_t> chosen = Ids(Selected.Used(SelCount));
+    const std::vector<std::int32_t> goals = Ids(Goals.Used(GoalCount));
 
     // The Result command.
     StepsSeen.clear();
     inference::StepObserver = SeeStep;
     const inference::TResultOutcome outcome = inference::EvaluateResult();
     inference::StepObserver = nullptr;
-    const std::vector<std::int32_t> leftNeeded = Ids(Needed, NeedCount);
-    const std::vector<std::int32_t> leftChosen = Ids(Selected, SelCount);
+    const std::vector<std::int32_t> leftNeeded = Ids(Needed.Used(NeedCount));
+    const std::vector<std::int32_t> leftChosen = Ids(Selected.Used(SelCount));
     inference::EndConsultation();
 
     consultation.Lbneobh = Utf8Names(outcome.Network);
@@ -258,18 +251,18 @@ TConsultation Consult(const std::vector<TChoice>& choices)
         consultation.Messages.push_back(inference::MsgConfirmed);
 
     std::vector<std::string>& trace = consultation.Trace;
-    switch (consultation.Kind) {
-    case 'A':
+    switch (kind) {
+    case inference::TConsultKind::Components:
         TraceForward(chosen, trace);
         break;
-    case 'B':
+    case inference::TConsultKind::GoalOnly:
         trace.push_back("Backward chaining of the goal " + Titles(goals) + ":");
         TraceBackward("  ", trace);
         break;
-    case 'C':
+    case inference::TConsultKind::Hypothesis:
         TraceHypothesis(chosen, goals, leftNeeded, leftChosen, trace);
         break;
-    default:
+    case inference::TConsultKind::Nothing:
         trace.push_back("Nothing was chosen: no chaining runs.");
         break;
     }

@@ -8,9 +8,9 @@
 #include "consult.h"
 #include "records.h"
 
-#include "kb/cp1251.h"
 #include "kb/kbfile.h"
 #include "kb/kbtext.h"
+#include "platform/names.h"
 #include "platform/typedfile.h"
 
 #include <QCommandLineParser>
@@ -57,11 +57,6 @@ QString FromUtf8(const std::string& text)
 std::string LocalPath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
-}
-
-QString NameOf(const TName& name)
-{
-    return FromUtf8(kb::Cp1251ToUtf8(name.View()));
 }
 
 void OutJson(const QJsonObject& object)
@@ -131,7 +126,7 @@ int Dump(const QStringList& args)
         }
         QJsonArray facts;
         for (int i = 1; i <= FactCount; ++i)
-            facts.append(QJsonObject{{QStringLiteral("id"), Facts[i].Id}, {QStringLiteral("name"), NameOf(Facts[i].Name)}});
+            facts.append(QJsonObject{{QStringLiteral("id"), Facts[i].Id}, {QStringLiteral("name"), NameText(Facts[i].Name)}});
         QJsonArray rules;
         for (int k = 1; k <= RuleCount; ++k) {
             QJsonArray parts;
