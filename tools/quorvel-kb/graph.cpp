@@ -111,7 +111,7 @@ std::string GraphDot(const std::vector<TProblem>& problems)
         + " networks (double octagons).\n"
           "// Dashed: no rule uses the fact. Red: a network that can never be assembled, or an Id that no fact has.\n"
           "digraph base {\n"
-          "    graph [fontname=\"DejaVu Sans\"];\n"
+          "    graph [rankdir=LR, fontname=\"DejaVu Sans\"];\n"
           "    node [fontname=\"DejaVu Sans\", fontsize=10];\n"
           "    edge [fontname=\"DejaVu Sans\", fontsize=9];\n"
         + nodes + edges + "}\n";
