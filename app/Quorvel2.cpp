@@ -1,6 +1,7 @@
 #include "Quorvel2.h"
 
 #include "help2.h"
+#include "platform/pictures.h"
 #include "editor/laba2.h"
 #include "inference/result.h"
 #include "kb/variables.h"
@@ -19,11 +20,26 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 TFmMain* FmMain = nullptr;
 
 namespace {
 
 const QColor Blue(0, 0, 255);
+
+// The client area at the window's first size, and the widths of its five columns: the
+// answer column takes what the others leave, and within it the missing components
+// have a fixed width and the superfluous ones the rest.
+constexpr int ClientWidth = 752;
+constexpr int ClientHeight = 548;
+constexpr int FactsWidth = 199;
+constexpr int ArrowsWidth = 44;
+constexpr int ChosenWidth = 190;
+constexpr int AnswerWidth = ClientWidth - FactsWidth - ArrowsWidth - ChosenWidth - ArrowsWidth;
+constexpr int MissingWidth = 131;
+constexpr int SurplusWidth = AnswerWidth - MissingWidth;
 
 QWidget* NewPanel(QWidget* parent, const QColor& color = QColor())
 {
@@ -60,8 +76,17 @@ QLabel* NewHeading(QWidget* parent, const QString& text, int centredWidth = 0)
     if (centredWidth > 0) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         QFont font = label->font();
-        while (QFontMetrics(font).horizontalAdvance(text) > centredWidth - 2 && font.pointSizeF() > 7)
-            font.setPointSizeF(font.pointSizeF() - 0.5);
+        const int room = centredWidth - 2;
+        const int wide = QFontMetrics(font).horizontalAdvance(text);
+        if (wide > room) {
+            // Widths grow about in step with the size: go straight to the half point that
+            // should fit, rather than measure at every size on the way (each size costs
+            // the font system a face of its own).
+            qreal points = std::max(7.0, std::floor(font.pointSizeF() * room / wide * 2) / 2);
+            font.setPointSizeF(points);
+            while (points > 7 && QFontMetrics(font).horizontalAdvance(text) > room)
+                font.setPointSizeF(points -= 0.5);
+        }
         label->setFont(font);
     }
     return label;
@@ -92,7 +117,7 @@ QVBoxLayout* Column(QWidget* panel)
 TFmMain::TFmMain()
 {
     setWindowTitle(QStringLiteral("Quorvel"));
-    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    setWindowIcon(pictures::ApplicationIcon());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
@@ -100,7 +125,7 @@ TFmMain::TFmMain()
     CreateControls();
     ConnectEvents();
 
-    resize(752, 548 + MainMenu1->sizeHint().height());
+    resize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
     FormCreate(this);
@@ -119,6 +144,9 @@ void TFmMain::CreateControls()
     N4 = N7->addAction(QStringLiteral("Расчет сети"));
     N8 = N7->addAction(QStringLiteral("Редактирование базы"));
     N6 = MainMenu1->addAction(QStringLiteral("?"));
+    // A drop-down menu is a window of its own and does not take the bar's font by itself.
+    for (QMenu* menu : {N1, N7})
+        menu->setFont(MainMenu1->font());
 
     Client = new QWidget(this);
     setCentralWidget(Client);
@@ -127,7 +155,7 @@ void TFmMain::CreateControls()
     columns->setSpacing(0);
 
     Panel1 = NewPanel(Client);
-    Panel1->setFixedWidth(199);
+    Panel1->setFixedWidth(FactsWidth);
     QVBoxLayout* col1 = Column(Panel1);
     Label1 = NewLabel(Panel1, QStringLiteral("Компоненты сети"), 12, 20);
     ListBox3 = NewList(Panel1);
@@ -135,14 +163,14 @@ void TFmMain::CreateControls()
     col1->addWidget(ListBox3, 1);
 
     Panel2 = NewPanel(Client);
-    Panel2->setFixedWidth(44);
-    SpeedButton2 = new platform::TSpeedButton(Panel2, QString(), QStringLiteral("arrow_right"));
+    Panel2->setFixedWidth(ArrowsWidth);
+    SpeedButton2 = new platform::TSpeedButton(Panel2, QString(), pictures::Glyph(pictures::TGlyph::ArrowRight));
     SpeedButton2->setGeometry(8, 66, 33, 17);
-    SpeedButton3 = new platform::TSpeedButton(Panel2, QString(), QStringLiteral("arrow_left"));
+    SpeedButton3 = new platform::TSpeedButton(Panel2, QString(), pictures::Glyph(pictures::TGlyph::ArrowLeft));
     SpeedButton3->setGeometry(8, 98, 33, 17);
 
     Panel3 = NewPanel(Client);
-    Panel3->setFixedWidth(190);
+    Panel3->setFixedWidth(ChosenWidth);
     QVBoxLayout* col3 = Column(Panel3);
     Label2 = NewLabel(Panel3, QStringLiteral("Выбранные компоненты"), 12, 20);
     facts = NewList(Panel3, true);
@@ -155,10 +183,10 @@ void TFmMain::CreateControls()
     col3->addWidget(ListBox5);
 
     Panel4 = NewPanel(Client);
-    Panel4->setFixedWidth(44);
-    SpeedButton4 = new platform::TSpeedButton(Panel4, QString(), QStringLiteral("arrow_right"));
+    Panel4->setFixedWidth(ArrowsWidth);
+    SpeedButton4 = new platform::TSpeedButton(Panel4, QString(), pictures::Glyph(pictures::TGlyph::ArrowRight));
     SpeedButton4->setGeometry(8, 398, 33, 17);
-    SpeedButton5 = new platform::TSpeedButton(Panel4, QString(), QStringLiteral("arrow_left"));
+    SpeedButton5 = new platform::TSpeedButton(Panel4, QString(), pictures::Glyph(pictures::TGlyph::ArrowLeft));
     SpeedButton5->setGeometry(8, 426, 33, 17);
 
     Panel5 = NewPanel(Client);
@@ -168,15 +196,15 @@ void TFmMain::CreateControls()
     bandLayout->setContentsMargins(0, 0, 0, 0);
     bandLayout->setSpacing(0);
     Panel6 = NewPanel(band, Blue);
-    Panel6->setFixedWidth(131);
+    Panel6->setFixedWidth(MissingWidth);
     QVBoxLayout* col6 = Column(Panel6);
-    Label5 = NewHeading(Panel6, QStringLiteral("Не хватает компонентов"), 131);
+    Label5 = NewHeading(Panel6, QStringLiteral("Не хватает компонентов"), MissingWidth);
     lbout = NewList(Panel6);
     col6->addWidget(Label5);
     col6->addWidget(lbout, 1);
     Panel8 = NewPanel(band, Blue);
     QVBoxLayout* col8 = Column(Panel8);
-    Label6 = NewHeading(Panel8, QStringLiteral("Лишние компоненты"), 144);
+    Label6 = NewHeading(Panel8, QStringLiteral("Лишние компоненты"), SurplusWidth);
     lblish = NewList(Panel8);
     col8->addWidget(Label6);
     col8->addWidget(lblish, 1);
@@ -188,9 +216,11 @@ void TFmMain::CreateControls()
     lbneobh->setFixedHeight(85);
     Panel7 = NewPanel(Panel5, Blue);
     Panel7->setFixedHeight(48);
-    SpeedButton1 = new platform::TSpeedButton(Panel7, QStringLiteral("Результат"), QStringLiteral("bulb"));
+    SpeedButton1 = new platform::TSpeedButton(Panel7, QStringLiteral("Результат"),
+        pictures::Glyph(pictures::TGlyph::Bulb));
     SpeedButton1->setGeometry(64, 6, 85, 33);
-    SpeedButton6 = new platform::TSpeedButton(Panel7, QStringLiteral("Очистить"), QStringLiteral("bin"));
+    SpeedButton6 = new platform::TSpeedButton(Panel7, QStringLiteral("Очистить"),
+        pictures::Glyph(pictures::TGlyph::Bin));
     SpeedButton6->setGeometry(160, 6, 85, 33);
     Label4 = NewLabel(Panel5, QStringLiteral("Выбранная сеть"), 12, 20);
     seti = NewList(Panel5, true);
@@ -214,11 +244,36 @@ void TFmMain::CreateControls()
     SpeedButton4->SetEnabled(false);
     SpeedButton5->SetEnabled(false);
 
+    NameForScreenReaders();
+
     OpenDialog1.Filter = QStringLiteral("dat files|*.dat");
     SaveDialog1.Filter = QStringLiteral("dat files|*.dat");
-    SaveDialog1.OverwritePrompt = true;
-    SaveDialog1.HideReadOnly = true;
     SaveDialog1.EnableSizing = true;
+}
+
+// What a screen reader announces: each list by its heading, each arrow by what it does.
+void TFmMain::NameForScreenReaders()
+{
+    const std::pair<QWidget*, QString> names[] = {
+        {ListBox3, Label1->text()},
+        {facts, Label2->text()},
+        {ListBox5, Label3->text()},
+        {seti, Label4->text()},
+        {lbout, Label5->text()},
+        {lblish, Label6->text()},
+        {lbneobh, Label7->text()},
+        {SpeedButton2, QStringLiteral("Добавить компонент")},
+        {SpeedButton3, QStringLiteral("Убрать компонент")},
+        {SpeedButton4, QStringLiteral("Выбрать сеть")},
+        {SpeedButton5, QStringLiteral("Убрать сеть")},
+        {SpeedButton1, SpeedButton1->text()},
+        {SpeedButton6, SpeedButton6->text()},
+        {MainMenu1, QStringLiteral("Главное меню")},
+        {N1, N1->title()},
+        {N7, N7->title()},
+    };
+    for (const auto& [widget, name] : names)
+        widget->setAccessibleName(name);
 }
 
 void TFmMain::ConnectEvents()
@@ -269,6 +324,18 @@ void AppendNameRows(platform::TListBox* list, const std::vector<TName>& names)
         list->Add(NameText(name));
 }
 
+// Shows what a choosing command answered: its refusal in the plain box, or the rows of
+// the choice appended to the list; true when the choice was taken.
+bool ShowChoice(const inference::TChoiceAnswer& answer, platform::TListBox* list)
+{
+    if (answer.Verdict == inference::TChoiceVerdict::Refused)
+        platform::ShowMessage(QString::fromStdString(answer.Message));
+    if (answer.Verdict != inference::TChoiceVerdict::Taken)
+        return false;
+    AppendNameRows(list, answer.Rows);
+    return true;
+}
+
 } // namespace
 
 // Result: evaluates the choice, shows the answer and ends the consultation.
@@ -281,8 +348,10 @@ void TFmMain::SpeedButton1Click(QObject* /*Sender*/)
     AppendNameRows(lbneobh, outcome.Network);
     AppendNameRows(lbout, outcome.Missing);
     AppendNameRows(lblish, outcome.Surplus);
-    if (!outcome.Caption.empty())
+    if (!outcome.Caption.empty()) {
         Label7->setText(QString::fromStdString(outcome.Caption));
+        lbneobh->setAccessibleName(Label7->text());
+    }
     // While the choice is still on view.
     if (!outcome.Message.empty())
         platform::ShowMessage(QString::fromStdString(outcome.Message));
@@ -297,13 +366,8 @@ void TFmMain::SpeedButton1Click(QObject* /*Sender*/)
 // Adds the fact of the chosen row of ListBox3 to the chosen components.
 void TFmMain::SpeedButton2Click(QObject* /*Sender*/)
 {
-    const inference::TChoiceAnswer answer = inference::ChooseComponent(ListBox3->ItemIndex() + 1);
-    if (answer.Verdict == inference::TChoiceVerdict::Refused)
-        platform::ShowMessage(QString::fromUtf8(answer.Message));
-    if (answer.Verdict != inference::TChoiceVerdict::Taken)
-        return;
-    AppendNameRows(facts, answer.Rows);
-    SpeedButton1->SetEnabled(true);
+    if (ShowChoice(inference::ChooseComponent(ListBox3->ItemIndex() + 1), facts))
+        SpeedButton1->SetEnabled(true);
 }
 
 // Removes the chosen row of facts from the chosen components.
@@ -321,13 +385,9 @@ void TFmMain::SpeedButton3Click(QObject* /*Sender*/)
 // Chooses the network of the chosen row of ListBox5 as the goal.
 void TFmMain::SpeedButton4Click(QObject* /*Sender*/)
 {
-    const inference::TChoiceAnswer answer = inference::ChooseGoal(ListBox5->ItemIndex() + 1);
-    if (answer.Verdict == inference::TChoiceVerdict::Refused)
-        platform::ShowMessage(QString::fromUtf8(answer.Message));
-    if (answer.Verdict != inference::TChoiceVerdict::Taken)
-        return;
-    AppendNameRows(seti, answer.Rows);
-    SpeedButton1->SetEnabled(true);
+    // Enabled also when no fact has the network's Id.
+    if (ShowChoice(inference::ChooseGoal(ListBox5->ItemIndex() + 1), seti))
+        SpeedButton1->SetEnabled(true);
 }
 
 // Removes the chosen row of seti from the goals.

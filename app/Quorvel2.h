@@ -85,6 +85,7 @@ public:
 
 private:
     void CreateControls();
+    void NameForScreenReaders();
     void ConnectEvents();
 };
 

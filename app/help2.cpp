@@ -1,45 +1,34 @@
 #include "help2.h"
 
+#include "platform/pictures.h"
+#include "platform/application.h"
+#include "platform/click.h"
+
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 
 TForm2* Form2 = nullptr;
 
-namespace {
-
-// A click on the picture reaches the box itself.
-class TImage final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->ignore(); }
-};
-
-} // namespace
-
+// A dialog frame with a title and a close box only: no minimise or maximise button, so
+// that the modal box cannot be hidden while the main window waits for it.
 TForm2::TForm2()
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-              | Qt::WindowCloseButtonHint)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint
+              | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("О программе..."));
-    Image1 = new TImage(this);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/quorvel.jpg")));
+    Image1 = new QLabel(this);
+    Image1->setPixmap(pictures::Picture());
     Image1->setGeometry(0, 0, 230, 185);
     setFixedSize(230, 185);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()).topLeft());
+    for (QWidget* clicked : {static_cast<QWidget*>(this), static_cast<QWidget*>(Image1)})
+        connect(new platform::TClickWatcher(clicked), &platform::TClickWatcher::OnClick, this,
+            platform::Guarded([this, clicked] { FormClick(clicked); }));
 }
 
 void TForm2::FormClick(QObject* /*Sender*/)
 {
     close();
-}
-
-void TForm2::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-    FormClick(this);
 }

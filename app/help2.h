@@ -11,9 +11,6 @@ public:
     QLabel* Image1;
 
     void FormClick(QObject* Sender);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
 };
 
 extern TForm2* Form2;

@@ -2,14 +2,21 @@
 
 #include "Quorvel2.h"
 #include "help2.h"
+#include "platform/pictures.h"
 #include "splash.h"
 #include "editor/laba2.h"
 
 #include <memory>
 
-bool StartUp(platform::TApplication& application)
+void InitApplication()
 {
     platform::TApplication::SetTitle(QStringLiteral("Quorvel"));
+    QApplication::setWindowIcon(pictures::ApplicationIcon());
+}
+
+bool StartUp(platform::TApplication& application)
+{
+    InitApplication();
     auto fmSplash = std::make_unique<TfmSplash>();
     fmSplash->show();
     fmSplash->repaint();

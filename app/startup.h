@@ -4,6 +4,9 @@
 
 #include "platform/application.h"
 
+// The application's title and its icon, which every window, box and dialog carries.
+void InitApplication();
+
 // Creates the windows while the splash window shows; false when one could not be
 // created (the error has then been reported). The splash window is gone either way.
 bool StartUp(platform::TApplication& application);

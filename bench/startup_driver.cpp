@@ -1,6 +1,7 @@
 // Runs the program's start-up and the reference windows side by side, in turns, on the
 // offscreen platform, and prints the medians and the program's ratios to each.
 //   startup_driver [--runs N] PROGRAM REFERENCE [REFERENCE...]
+// The targets are checked against the last reference.
 
 #include <algorithm>
 #include <cstdio>
@@ -17,8 +18,10 @@ extern char** environ;
 
 namespace {
 
-constexpr double TimeTarget = 1.5;
-constexpr double MemoryTarget = 1.6;
+// Against the window with one label, which starts the font system before its first
+// frame as the program does; the empty window draws no text and is no fair floor.
+constexpr double TimeTarget = 1.3;
+constexpr double MemoryTarget = 1.2;
 
 struct TSample {
     double Ms = 0;
@@ -158,8 +161,8 @@ int main(int argc, char** argv)
         const double memoryRatio = Median(series[0].PeakMiB) / Median(series[k].PeakMiB);
         std::printf("%s / %s: time %.2f x, peak memory %.2f x", BaseName(series[0].Program),
             BaseName(series[k].Program), timeRatio, memoryRatio);
-        // The targets are set against the first reference, the empty window.
-        if (k == 1)
+        // The targets are set against the last reference, the window with one label.
+        if (k == n - 1)
             std::printf("  (targets %.1f x: %s, %.1f x: %s)", TimeTarget, timeRatio <= TimeTarget ? "met" : "MISSED",
                 MemoryTarget, memoryRatio <= MemoryTarget ? "met" : "MISSED");
         std::printf("\n");

@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/names.h"
+#include "platform/pictures.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -90,10 +91,10 @@ platform::TListBox* NewList(QWidget* parent, const QRect& geometry, int fontPixe
     return list;
 }
 
-platform::TSpeedButton* NewButton(QWidget* parent, const QString& caption, const QString& glyph,
+platform::TSpeedButton* NewButton(QWidget* parent, const QString& caption, pictures::TGlyph glyph,
     const QRect& geometry)
 {
-    auto* button = new platform::TSpeedButton(parent, caption, glyph);
+    auto* button = new platform::TSpeedButton(parent, caption, pictures::Glyph(glyph));
     button->setGeometry(geometry);
     return button;
 }
@@ -112,9 +113,11 @@ const QString MsgBadChars = QStringLiteral("Название содержит н
 
 } // namespace
 
+// A fixed dialog frame with only a close box: a modal window that could be minimised
+// would leave the main window waiting with nothing to answer.
 TForm1::TForm1()
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-              | Qt::WindowCloseButtonHint)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint
+              | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Редактирование базы знаний"));
     QPalette pal = palette();
@@ -133,9 +136,9 @@ void TForm1::CreateControls()
     Edit1 = new QLineEdit(this);
     Edit1->setGeometry(128, 312, 117, 21);
     Edit1->setValidator(new TCp1251Validator(Edit1));
-    SpeedButton11 = NewButton(this, QString(), QStringLiteral("red_arrow"), {80, 432, 49, 13});
+    SpeedButton11 = NewButton(this, QString(), pictures::TGlyph::RedArrow, {80, 432, 49, 13});
     ListBox2 = NewList(this, {206, 24, 185, 181}, 13, 16);
-    SpeedButton9 = NewButton(this, QStringLiteral("Добавить"), QStringLiteral("book"), {256, 416, 83, 29});
+    SpeedButton9 = NewButton(this, QStringLiteral("Добавить"), pictures::TGlyph::Book, {256, 416, 83, 29});
     Label1 = NewLabel(this, QStringLiteral("Все факты"), 0, 6, 16);
     Label2 = NewLabel(this, QStringLiteral("Составляющие факты"), 212, 6, 16);
     Label3 = NewLabel(this, QStringLiteral("Свойства добавляемого факта"), 28, 244, 16);
@@ -151,10 +154,10 @@ void TForm1::CreateControls()
     RadioGroup1->Add(QStringLiteral("Простой"));
     RadioGroup1->Add(QStringLiteral("Порождаемый"));
     Label7 = NewLabel(this, QStringLiteral("Тип факта"), 72, 270);
-    SpeedButton5 = NewButton(this, QStringLiteral("Удалить"), QStringLiteral("bin"), {256, 210, 83, 29});
+    SpeedButton5 = NewButton(this, QStringLiteral("Удалить"), pictures::TGlyph::Bin, {256, 210, 83, 29});
     Shape3 = new TShape(this, Qt::red, {168, 214, 95, 29});
-    SpeedButton1 = NewButton(this, QStringLiteral("Закрыть"), QStringLiteral("door"), {256, 316, 83, 29});
-    SpeedButton2 = NewButton(this, QStringLiteral("Удалить"), QStringLiteral("bin"), {282, 248, 83, 29});
+    SpeedButton1 = NewButton(this, QStringLiteral("Закрыть"), pictures::TGlyph::Door, {256, 316, 83, 29});
+    SpeedButton2 = NewButton(this, QStringLiteral("Удалить"), pictures::TGlyph::Bin, {282, 248, 83, 29});
     SpeedButton2->SetGlyphRight();
     Shape4 = new TShape(this, Qt::red, {348, 196, 11, 59});
 
@@ -172,6 +175,28 @@ void TForm1::CreateControls()
     SpeedButton9->SetEnabled(false);
     SpeedButton5->SetEnabled(false);
     SpeedButton2->SetEnabled(false);
+
+    NameForScreenReaders();
+}
+
+// What a screen reader announces: each list and the field by the label over or beside
+// it, and the two "Удалить" buttons by what each deletes.
+void TForm1::NameForScreenReaders()
+{
+    const std::pair<QWidget*, QString> names[] = {
+        {ListBox1, Label1->text()},
+        {ListBox2, Label2->text()},
+        {RadioGroup1, Label7->text()},
+        {Edit1, Label4->text()},
+        {ListBox4, Label5->text().simplified()},
+        {SpeedButton11, QStringLiteral("Добавить составляющий факт")},
+        {SpeedButton9, SpeedButton9->text()},
+        {SpeedButton1, SpeedButton1->text()},
+        {SpeedButton5, QStringLiteral("Удалить факт")},
+        {SpeedButton2, QStringLiteral("Удалить составляющий факт")},
+    };
+    for (const auto& [widget, name] : names)
+        widget->setAccessibleName(name);
 }
 
 void TForm1::ConnectEvents()

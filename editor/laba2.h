@@ -75,6 +75,7 @@ protected:
 
 private:
     void CreateControls();
+    void NameForScreenReaders();
     void ConnectEvents();
     // The name test and new entry of both add operations: the index in Facts of the
     // fact named by Edit1, or 0 (after saying why) when none was added.

@@ -1,6 +1,7 @@
 #include "chaining.h"
 
 #include <array>
+#include <bit>
 
 namespace {
 
@@ -36,10 +37,14 @@ private:
     // A power of two well above MaxKnown, so that probe runs stay short.
     static constexpr std::size_t Slots = 256;
     static_assert(Slots >= 2 * MaxKnown);
+    static_assert(std::has_single_bit(Slots));
+    // Multiplicative hashing: the top bits of the 32-bit product, as many as index Slots.
+    static constexpr int SlotShift = 32 - std::countr_zero(Slots);
+    static_assert((std::uint32_t(-1) >> SlotShift) == Slots - 1);
 
     static std::size_t SlotOf(std::int32_t id)
     {
-        return (static_cast<std::uint32_t>(id) * 2654435761u) >> 24;
+        return (static_cast<std::uint32_t>(id) * 2654435761u) >> SlotShift;
     }
 
     std::array<std::int32_t, Slots> Ids{};
@@ -153,7 +158,7 @@ void BackwardChain()
 
 namespace inference {
 
-TStepObserver StepObserver = nullptr;
+TStepObserver StepObserver;
 
 int FirstRuleOf(std::int32_t id)
 {

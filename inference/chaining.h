@@ -23,24 +23,29 @@ void BackwardChain();
 namespace inference {
 
 // The steps of the chaining and of the hypothesis check, told to whoever wants to show
-// how an answer was reached. When the observer is called the tables already hold the
-// state after the step.
+// how an answer was reached, each with its subject. When the observer is called the
+// tables already hold the state after the step.
 enum class TStep {
-    Pass,      // a: the number of the forward pass that starts, from 1
-    Fired,     // a: the index in Rules of the rule that fired
-    Goal,      // a: the index in Goals of the goal just put into Needed
-    Expanded,  // a: the derived fact just replaced in Needed by its constituents
-    Reduced,   // a: the index in Rules of the rule whose fact was just replaced in Selected
-    Cancelled, // a: the fact just removed from both Selected and Needed
+    Pass,      // subject: the number of the forward pass that starts, from 1
+    Fired,     // subject: the index in Rules of the rule that fired
+    Goal,      // subject: the index in Goals of the goal just put into Needed
+    Expanded,  // subject: the derived fact just replaced in Needed by its constituents
+    Reduced,   // subject: the index in Rules of the rule whose fact was just replaced in Selected
+    Cancelled, // subject: the fact just removed from both Selected and Needed
 };
-using TStepObserver = void (*)(TStep step, std::int32_t a);
-// Null unless someone watches: the chaining then only tests it.
+
+// Whoever watches the steps: Tell is called with Context and each step.
+struct TStepObserver {
+    void (*Tell)(void* context, TStep step, std::int32_t subject) = nullptr;
+    void* Context = nullptr;
+};
+// Empty unless someone watches: the chaining then only tests it.
 extern TStepObserver StepObserver;
 
-inline void TellStep(TStep step, std::int32_t a)
+inline void TellStep(TStep step, std::int32_t subject)
 {
-    if (StepObserver)
-        StepObserver(step, a);
+    if (StepObserver.Tell)
+        StepObserver.Tell(StepObserver.Context, step, subject);
 }
 
 // The index of the first rule whose Id is id, or 0 when no rule defines the fact.

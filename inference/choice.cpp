@@ -4,7 +4,7 @@ namespace inference {
 
 namespace {
 
-TChoiceAnswer Refusal(const char* message)
+TChoiceAnswer Refusal(const std::string& message)
 {
     return {TChoiceVerdict::Refused, message, {}};
 }
@@ -27,10 +27,11 @@ TChoiceAnswer ChooseComponent(int factIndex)
 
 TChoiceAnswer ChooseGoal(int ruleIndex)
 {
-    if (ruleIndex < 1 || ruleIndex > RuleCount)
-        return {};
+    // Refused before the row is looked at, so also for a double click on no row.
     if (GoalCount >= 1)
         return Refusal(MsgOneGoalOnly);
+    if (ruleIndex < 1 || ruleIndex > RuleCount)
+        return {};
     TChoiceAnswer answer{TChoiceVerdict::Taken, {}, {}};
     const std::int32_t goal = Rules[ruleIndex].Id;
     for (int k = 1; k <= FactCount && GoalCount < MaxGoals; ++k) {

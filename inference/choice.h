@@ -14,7 +14,8 @@ namespace inference {
 
 // Texts in UTF-8.
 inline constexpr const char* MsgOneGoalOnly = "Возможен выбор только одной цели!";
-inline constexpr const char* MsgTooManyChosen = "Возможен выбор не более 30 компонентов!";
+inline const std::string MsgTooManyChosen =
+    "Возможен выбор не более " + std::to_string(MaxSelected) + " компонентов!";
 
 // What a choosing command did.
 enum class TChoiceVerdict {
@@ -35,7 +36,7 @@ TChoiceAnswer ChooseComponent(int factIndex);
 
 // Chooses the fact of Rules[ruleIndex] as the goal network: every fact with its Id
 // goes into Goals (a loaded base may give two facts one Id), each one a row. Refused
-// while a goal is chosen. Taken also when no fact has the Id.
+// while a goal is chosen, whatever ruleIndex is. Taken also when no fact has the Id.
 TChoiceAnswer ChooseGoal(int ruleIndex);
 
 // Removes Selected[position] and Known[position]; false when there is no such entry.

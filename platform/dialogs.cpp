@@ -78,8 +78,7 @@ class TRealSeam final : public TModalSeam {
 public:
     TModalResult ShowBox(const TBoxRequest& request) override
     {
-        QMessageBox box(QtIcon(request.Icon), request.Caption, request.Text, QMessageBox::NoButton,
-            QApplication::activeWindow());
+        QMessageBox box(QtIcon(request.Icon), request.Caption, request.Text, QMessageBox::NoButton, request.Owner);
         if (request.Buttons == TMsgButtons::YesNo) {
             QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
             box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
@@ -94,7 +93,7 @@ public:
 
     std::optional<QString> RunFileDialog(const TFileDialogRequest& request) override
     {
-        const std::unique_ptr<QFileDialog> dialog = CreateFileDialog(request, QApplication::activeWindow());
+        const std::unique_ptr<QFileDialog> dialog = CreateFileDialog(request, request.Owner);
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::nullopt;
         return dialog->selectedFiles().first();
@@ -136,14 +135,27 @@ TModalSeam& ModalSeam()
     return *CurrentSeam;
 }
 
+QWidget* BoxOwner()
+{
+    // Not the active window: while one box closes and the next opens, the window
+    // manager may not yet have given the activation back, and the box would stand
+    // alone in the middle of the screen.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (const auto* application = dynamic_cast<TApplication*>(QCoreApplication::instance()))
+        if (QWidget* main = application->MainWindow())
+            return main;
+    return QApplication::activeWindow();
+}
+
 void ShowMessage(const QString& text)
 {
-    ModalSeam().ShowBox({text, TApplication::Title(), TMsgIcon::None, TMsgButtons::Ok});
+    ModalSeam().ShowBox({text, TApplication::Title(), TMsgIcon::None, TMsgButtons::Ok, BoxOwner()});
 }
 
 TModalResult MessageBox(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons)
 {
-    return ModalSeam().ShowBox({text, caption, icon, buttons});
+    return ModalSeam().ShowBox({text, caption, icon, buttons, BoxOwner()});
 }
 
 bool TFileDialog::Execute()
@@ -152,9 +164,8 @@ bool TFileDialog::Execute()
     request.Kind = Kind;
     request.Filter = Filter;
     request.FileName = FileName;
-    request.OverwritePrompt = OverwritePrompt;
-    request.HideReadOnly = HideReadOnly;
     request.EnableSizing = EnableSizing;
+    request.Owner = BoxOwner();
     const std::optional<QString> chosen = ModalSeam().RunFileDialog(request);
     if (!chosen)
         return false;

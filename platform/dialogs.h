@@ -22,6 +22,8 @@ struct TBoxRequest {
     QString Caption;
     TMsgIcon Icon = TMsgIcon::None;
     TMsgButtons Buttons = TMsgButtons::Ok;
+    // The window the box belongs to and stands over.
+    QWidget* Owner = nullptr;
 };
 
 enum class TFileDialogKind { Open, Save };
@@ -31,9 +33,8 @@ struct TFileDialogRequest {
     // In the form "Description|*.ext".
     QString Filter;
     QString FileName;
-    bool OverwritePrompt = false;
-    bool HideReadOnly = false;
     bool EnableSizing = false;
+    QWidget* Owner = nullptr;
 };
 
 class TModalSeam {
@@ -55,6 +56,10 @@ std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogRequest& request,
 void SetModalSeam(TModalSeam* seam);
 TModalSeam& ModalSeam();
 
+// The window that a box or dialog opened now belongs to: the modal window on top, or
+// else the main window.
+QWidget* BoxOwner();
+
 // The plain message box: the text, OK, no icon, captioned with the application title.
 void ShowMessage(const QString& text);
 // A box with a text, a caption, an icon and its buttons; answers which was pressed.
@@ -73,8 +78,6 @@ public:
     TFileDialogKind Kind;
     QString Filter;
     QString FileName;
-    bool OverwritePrompt = false;
-    bool HideReadOnly = false;
     bool EnableSizing = false;
 };
 

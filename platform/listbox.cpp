@@ -1,9 +1,12 @@
 #include "listbox.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace platform {
 
@@ -100,6 +103,49 @@ QStringList TListBox::Items() const
 void TListBox::SetRowHeight(int pixels)
 {
     setItemDelegate(new TRowDelegate(pixels, this));
+}
+
+bool TListBox::RowElided(int row) const
+{
+    const QListWidgetItem* it = item(row);
+    if (!it)
+        return false;
+    // The text's room as the style lays out a row, less the margin it keeps each side,
+    // and no wider than the list shows: a row can be laid out wider than the list, and
+    // its text is then cut at the list's edge instead.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualItemRect(it);
+    option.text = it->text();
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QRect text = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this).adjusted(margin, 0, -margin, 0);
+    const int room = text.intersected(viewport()->rect().adjusted(0, 0, -margin, 0)).width();
+    return option.fontMetrics.horizontalAdvance(it->text()) > room;
+}
+
+void TListBox::focusInEvent(QFocusEvent* event)
+{
+    const bool marked = currentIndex().isValid();
+    QListWidget::focusInEvent(event);
+    // Qt makes the first row current when the focus comes by the keyboard; a row that
+    // is current but not selected would be framed and skipped by Down.
+    if (!marked && ItemIndex() < 0)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+bool TListBox::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QListWidgetItem* it = itemAt(help->pos());
+        if (it && RowElided(row(it)))
+            QToolTip::showText(help->globalPos(), it->text(), viewport(), visualItemRect(it));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 void TListBox::mousePressEvent(QMouseEvent* event)

@@ -5,6 +5,8 @@
 // part; OnExit comes only when the keyboard focus moves to another control of the same
 // window, not when a modal box opens or the window is deactivated. Only the left button
 // selects, and a selected row cannot be unselected by the user (Ctrl+click, Ctrl+Space).
+// Getting the focus with no row selected marks no row, so that Down then selects the
+// first one; a row whose name is cut to fit shows the whole name as its tooltip.
 
 #include <QListWidget>
 
@@ -27,6 +29,8 @@ public:
     QStringList Items() const;
     // Rows of a fixed height in pixels.
     void SetRowHeight(int pixels);
+    // Whether the row's text is too wide for the row and is shown cut with "…".
+    bool RowElided(int row) const;
 
 signals:
     void OnClick();
@@ -38,6 +42,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event = nullptr) const override;
 };

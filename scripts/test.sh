@@ -48,7 +48,9 @@ begin "ASan+UBSan xcb"
 # own tracer thread now and then dies with "Tracer caught signal 11" while it stops the
 # threads that Qt's xcb plugin winds down at exit. Its windows are the same code as the
 # offscreen window tests, which keep leak detection on, as every other executable does.
-(cd build-asan && "${xvfb[@]}" ctest --output-on-failure --timeout 600 -L xcb -E '^x11_windows$')
+if (cd build-asan && ctest -N -L xcb -E '^x11_windows$' | grep -q 'Test *#'); then
+    (cd build-asan && "${xvfb[@]}" ctest --output-on-failure --timeout 600 -L xcb -E '^x11_windows$')
+fi
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "${xvfb[@]}" \
     ctest --output-on-failure --timeout 600 -R '^x11_windows$')
 done_stage "ASan+UBSan xcb"

@@ -1,5 +1,6 @@
 // ForwardChain and BackwardChain on tables filled by each case.
 
+#include "cases.h"
 #include "inference/chaining.h"
 #include "store_fill.h"
 
@@ -36,11 +37,6 @@ struct TForwardCase {
     int FoundId;
     std::vector<int> KnownAfter;
 };
-
-void PrintTo(const TForwardCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
 
 class ForwardChainTest : public testing::TestWithParam<TForwardCase> {};
 
@@ -87,7 +83,7 @@ const TForwardCase ForwardCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForwardChainTest, testing::ValuesIn(ForwardCases),
-    [](const testing::TestParamInfo<TForwardCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 TEST(ForwardChainCapacity, EveryChosenComponentAndEveryRuleFitKnown)
 {
@@ -114,11 +110,6 @@ struct TBackwardCase {
     TChainFault Fault = TChainFault::None;
     int FaultId = 0;
 };
-
-void PrintTo(const TBackwardCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
 
 class BackwardChainTest : public testing::TestWithParam<TBackwardCase> {};
 
@@ -183,7 +174,7 @@ const TBackwardCase BackwardCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BackwardChainTest, testing::ValuesIn(BackwardCases),
-    [](const testing::TestParamInfo<TBackwardCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 // A chain through every rule of a full table: the longest path the cycle search walks.
 class LongestChainTest : public testing::TestWithParam<bool> {};

@@ -2,6 +2,7 @@
 // the heaviest base and on the bases that stop it with a fault. Every operator new of
 // this test program is counted.
 
+#include "cases.h"
 #include "bench/worstcase.h"
 #include "inference/chaining.h"
 #include "inference/result.h"
@@ -152,6 +153,6 @@ const TCase Cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, NoAllocationTest, testing::ValuesIn(Cases),
-    [](const testing::TestParamInfo<TCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 } // namespace

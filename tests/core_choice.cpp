@@ -105,9 +105,11 @@ TEST_F(ChoiceTest, ASecondGoalIsRefusedUntilTheFirstIsRemoved)
 {
     ASSERT_EQ(inference::ChooseGoal(2).Verdict, TChoiceVerdict::Taken);
 
-    const TChoiceAnswer refused = inference::ChooseGoal(1);
-    EXPECT_EQ(refused.Verdict, TChoiceVerdict::Refused);
-    EXPECT_EQ(refused.Message, "Возможен выбор только одной цели!");
+    for (const int index : {1, 0, RuleCount + 1}) {
+        const TChoiceAnswer refused = inference::ChooseGoal(index);
+        EXPECT_EQ(refused.Verdict, TChoiceVerdict::Refused) << index;
+        EXPECT_EQ(refused.Message, "Возможен выбор только одной цели!");
+    }
     EXPECT_EQ(Contents(Goals, GoalCount), std::vector<int>{8});
 
     EXPECT_TRUE(inference::RemoveGoal(1));

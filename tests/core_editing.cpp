@@ -11,7 +11,7 @@
 
 namespace {
 
-class TEditingTest : public testing::Test {
+class EditingTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -59,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(TEditingTest, NameTestComparesTheWholeTextExactly)
+TEST_F(EditingTest, NameTestComparesTheWholeTextExactly)
 {
     const std::string forty(40, 'x');
     Fact(1, "Hub");
@@ -84,7 +84,7 @@ TEST_F(TEditingTest, NameTestComparesTheWholeTextExactly)
     }
 }
 
-TEST_F(TEditingTest, NewFactsTakeTheNextIdAndACutName)
+TEST_F(EditingTest, NewFactsTakeTheNextIdAndACutName)
 {
     EXPECT_EQ(kb::AppendFact("first"), 1);
     EXPECT_EQ(Facts[1].Id, 1);
@@ -96,7 +96,7 @@ TEST_F(TEditingTest, NewFactsTakeTheNextIdAndACutName)
     EXPECT_EQ(Facts[3].Name.View(), std::string(40, 'b'));
 }
 
-TEST_F(TEditingTest, AFullFactTableTakesNoFact)
+TEST_F(EditingTest, AFullFactTableTakesNoFact)
 {
     for (int i = 1; i <= MaxFacts; ++i)
         Fact(i, "f" + std::to_string(i));
@@ -105,7 +105,7 @@ TEST_F(TEditingTest, AFullFactTableTakesNoFact)
     EXPECT_EQ(FactCount, MaxFacts);
 }
 
-TEST_F(TEditingTest, ARuleTakesThePicksInOrderAndIsANetwork)
+TEST_F(EditingTest, ARuleTakesThePicksInOrderAndIsANetwork)
 {
     Fact(1, "a");
     Fact(2, "b");
@@ -117,7 +117,7 @@ TEST_F(TEditingTest, ARuleTakesThePicksInOrderAndIsANetwork)
     EXPECT_EQ(Rules[1].IsGoal, 1);
 }
 
-TEST_F(TEditingTest, AFullRuleTableTakesNoRule)
+TEST_F(EditingTest, AFullRuleTableTakesNoRule)
 {
     Fact(1, "a");
     for (int r = 1; r <= MaxRules; ++r) {
@@ -131,7 +131,7 @@ TEST_F(TEditingTest, AFullRuleTableTakesNoRule)
     EXPECT_EQ(RuleCount, MaxRules);
 }
 
-TEST_F(TEditingTest, PicksStopAtTheConstituentsOfOneRule)
+TEST_F(EditingTest, PicksStopAtTheConstituentsOfOneRule)
 {
     Selected[1] = 5;
     SelCount = 1;
@@ -144,7 +144,7 @@ TEST_F(TEditingTest, PicksStopAtTheConstituentsOfOneRule)
     EXPECT_EQ(SelCount, 1);
 }
 
-TEST_F(TEditingTest, PicksMustNameFactsOtherThanTheNewOne)
+TEST_F(EditingTest, PicksMustNameFactsOtherThanTheNewOne)
 {
     struct Case {
         const char* Shows;
@@ -175,7 +175,7 @@ TEST_F(TEditingTest, PicksMustNameFactsOtherThanTheNewOne)
     }
 }
 
-TEST_F(TEditingTest, OnlyConstituentsCountAsUses)
+TEST_F(EditingTest, OnlyConstituentsCountAsUses)
 {
     Fact(1, "a");
     Fact(2, "b");
@@ -188,7 +188,7 @@ TEST_F(TEditingTest, OnlyConstituentsCountAsUses)
     EXPECT_FALSE(kb::FactInUse(3));
 }
 
-TEST_F(TEditingTest, RemovingAFactClosesTheGapsInBothTables)
+TEST_F(EditingTest, RemovingAFactClosesTheGapsInBothTables)
 {
     Fact(1, "a");
     Fact(2, "n1");
@@ -209,7 +209,7 @@ TEST_F(TEditingTest, RemovingAFactClosesTheGapsInBothTables)
     EXPECT_EQ(RuleIds(), (std::vector<int>{2, 5}));
 }
 
-TEST_F(TEditingTest, TheLastFactsIdIsGivenOutAgain)
+TEST_F(EditingTest, TheLastFactsIdIsGivenOutAgain)
 {
     Fact(1, "a");
     Fact(7, "b");
@@ -223,7 +223,7 @@ TEST_F(TEditingTest, TheLastFactsIdIsGivenOutAgain)
     EXPECT_EQ(Facts[1].Id, 1);
 }
 
-TEST_F(TEditingTest, RemovingAConstituentMovesTheOthersUp)
+TEST_F(EditingTest, RemovingAConstituentMovesTheOthersUp)
 {
     struct Case {
         const char* Shows;
@@ -247,7 +247,7 @@ TEST_F(TEditingTest, RemovingAConstituentMovesTheOthersUp)
     }
 }
 
-TEST_F(TEditingTest, TheLastConstituentLeavesAnEmptyRule)
+TEST_F(EditingTest, TheLastConstituentLeavesAnEmptyRule)
 {
     Fact(1, "a");
     Fact(2, "n");
@@ -260,7 +260,7 @@ TEST_F(TEditingTest, TheLastConstituentLeavesAnEmptyRule)
     EXPECT_FALSE(kb::RemovePart(0, 1));
 }
 
-TEST_F(TEditingTest, ARuleWithAnImpossibleCountIsReadOnlyInsideParts)
+TEST_F(EditingTest, ARuleWithAnImpossibleCountIsReadOnlyInsideParts)
 {
     Fact(1, "a");
     Fact(2, "n");
@@ -273,7 +273,7 @@ TEST_F(TEditingTest, ARuleWithAnImpossibleCountIsReadOnlyInsideParts)
     EXPECT_EQ(Rules[1].Count, TRule::MaxParts - 1);
 }
 
-TEST_F(TEditingTest, EachListedRowKnowsItsRuleAndPosition)
+TEST_F(EditingTest, EachListedRowKnowsItsRuleAndPosition)
 {
     // A loaded base: constituent 9 names no fact, Id 2 names two facts.
     Fact(1, "a");

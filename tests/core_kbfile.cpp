@@ -1,6 +1,7 @@
 // The knowledge-base file: the record layout, the save and load of the tables, and how
 // both fail, on real files in a temporary directory.
 
+#include "cases.h"
 #include "filetest.h"
 
 #include "kb/cp1251.h"
@@ -298,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Records, KbDecodeTest,
         TDecodeCase{"Length255ReadsForty", [](kb::TKbBytes& b) { SetName(b, 255, Forty + "\xEE"); }, Forty, true,
             2, 1},
         TDecodeCase{"EmptyName", [](kb::TKbBytes& b) { SetName(b, 0, "zz"); }, "", true, 2, 1}),
-    [](const testing::TestParamInfo<TDecodeCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 struct TExtensionCase {
     const char* Name;
@@ -323,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DatExtensionTest,
         TExtensionCase{"DatWithoutDotGetsDat", "/tmp/basedat", "/tmp/basedat.dat"},
         TExtensionCase{"DatFolderDoesNotCount", "/tmp/old.dat/base", "/tmp/old.dat/base.dat"},
         TExtensionCase{"CyrillicName", "/tmp/сеть", "/tmp/сеть.dat"}),
-    [](const testing::TestParamInfo<TExtensionCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 // A file cut short: the complete records are loaded, then the read fails.
 struct TTruncatedCase {
@@ -360,7 +361,7 @@ TEST_P(KbTruncatedTest, LoadsCompleteRecordsThenFails)
 INSTANTIATE_TEST_SUITE_P(Files, KbTruncatedTest,
     testing::Values(TTruncatedCase{"CutInTheFirstRecord", 0, 50}, TTruncatedCase{"CutAfterThreeRecords", 3, 95},
         TTruncatedCase{"OneByteOver", 4, 1}, TTruncatedCase{"FiftyRecordsAndAPartOne", 50, 40}),
-    [](const testing::TestParamInfo<TTruncatedCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 TEST_F(KbFileTest, MissingFileLeavesTheTables)
 {
@@ -387,11 +388,6 @@ struct TReportCase {
     bool Replaced;
     std::vector<int> RuleFacts; // RuleFact[1..RuleCount]
 };
-
-void PrintTo(const TReportCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
 
 class KbReportTest : public KbFileTest, public testing::WithParamInterface<TReportCase> {};
 
@@ -427,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(Files, KbReportTest,
         TReportCase{"CutShortAfterARule", Records({{1, 0}, {2, 2}}) + "xyz", true, {2}},
         TReportCase{"MissingFile", std::nullopt, false, {}},
         TReportCase{"RefusedFile", Records({{1, 11}, {2, 2}}), false, {}}),
-    [](const testing::TestParamInfo<TReportCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 // A file that the store cannot hold, given as the records it consists of.
 struct TCapacityCase {
@@ -483,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(Files, KbCapacityTest,
             "База не загружена: у факта «Сеть» больше 10 составляющих фактов!"},
         TCapacityCase{"HugeCountIsRefused", 0, 1, 0x7FFFFFFF,
             "База не загружена: у факта «Сеть» больше 10 составляющих фактов!"}),
-    [](const testing::TestParamInfo<TCapacityCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 TEST_F(KbFileTest, SaveThatFailsPartWayLeavesTheOldFile)
 {

@@ -2,6 +2,7 @@
 // every record the program writes; what it accepts beyond its own form; and the line
 // of every text it refuses.
 
+#include "cases.h"
 #include "kb/kbtext.h"
 #include "odd_base.h"
 
@@ -112,11 +113,6 @@ struct TMalformed {
     const char* Says; // part of the message
 };
 
-void PrintTo(const TMalformed& row, std::ostream* os)
-{
-    *os << row.Shows;
-}
-
 class MalformedTextTest : public testing::TestWithParam<TMalformed> {};
 
 TEST_P(MalformedTextTest, IsRefusedWithItsLine)
@@ -185,6 +181,6 @@ INSTANTIATE_TEST_SUITE_P(KbText, MalformedTextTest,
         TMalformed{"IsGoalOnComponent", "component 3 \"S\" isgoal 2\n", 1, "unexpected \"isgoal\""},
         TMalformed{"FiftyFirstFact", "# header\n" + FactLines(51), 52, "more than 50 facts"},
         TMalformed{"FortyFirstRule", Lines(41, "network 9 \"n\" = 1 2\n"), 41, "more than 40 derived facts"}),
-    [](const testing::TestParamInfo<TMalformed>& info) { return std::string(info.param.Shows); });
+    testcases::NameOfCase);
 
 } // namespace

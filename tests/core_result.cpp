@@ -1,6 +1,7 @@
 // The evaluation of the Result command on tables alone: the four kinds of consultation,
 // the reduction and cancelling of the hypothesis check, the name look-up and the limits.
 
+#include "cases.h"
 #include "inference/chaining.h"
 #include "inference/result.h"
 #include "store_fill.h"
@@ -100,11 +101,6 @@ struct TResultCase {
     bool Confirms;
 };
 
-void PrintTo(const TResultCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class ResultTest : public testing::TestWithParam<TResultCase> {};
 
 TEST_P(ResultTest, AnswersTheChoice)
@@ -164,7 +160,7 @@ const TResultCase ResultCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultTest, testing::ValuesIn(ResultCases),
-    [](const testing::TestParamInfo<TResultCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 TEST(HypothesisCheck, ExampleStepByStep)
 {
@@ -211,11 +207,6 @@ struct TReduceCase {
     int FaultId = 0;
 };
 
-void PrintTo(const TReduceCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class ReduceTest : public testing::TestWithParam<TReduceCase> {};
 
 TEST_P(ReduceTest, ReplacesChosenDerivedFacts)
@@ -250,7 +241,7 @@ const TReduceCase ReduceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReduceTest, testing::ValuesIn(ReduceCases),
-    [](const testing::TestParamInfo<TReduceCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 TEST(HypothesisCheck, GivesUpOnACompositionTooComplexToReduce)
 {

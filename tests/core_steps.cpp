@@ -37,11 +37,10 @@ void PrintTo(const TSeen& seen, std::ostream* os)
         *os << ' ' << id;
 }
 
-std::vector<TSeen> Seen;
-
-void See(TStep step, std::int32_t a)
+void See(void* context, TStep step, std::int32_t subject)
 {
-    Seen.push_back({step, a, Contents(Needed, NeedCount), Contents(Selected, SelCount)});
+    static_cast<std::vector<TSeen>*>(context)->push_back(
+        {step, subject, Contents(Needed, NeedCount), Contents(Selected, SelCount)});
 }
 
 class StepsTest : public testing::Test {
@@ -49,10 +48,11 @@ protected:
     void SetUp() override
     {
         storefill::Reset();
-        Seen.clear();
-        inference::StepObserver = See;
+        inference::StepObserver = {See, &Seen};
     }
-    void TearDown() override { inference::StepObserver = nullptr; }
+    void TearDown() override { inference::StepObserver = {}; }
+
+    std::vector<TSeen> Seen;
 };
 
 enum : int { A = 1, B = 2, C = 3, D = 4, E = 5, F = 6, S = 50, N = 100 };

@@ -1,4 +1,5 @@
 // The knowledge store: checked tables, names, the Ids of new facts, the code page.
+#include "cases.h"
 #include "kb/cp1251.h"
 #include "kb/variables.h"
 
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NextFactIdTest,
         TNextIdCase{"LargestPlusOneWhenLastIsDuplicate", {5, 2, 5}, 6},
         TNextIdCase{"TopOfRangeTakenGivesSmallestFree", {1, 2, 2147483647}, 3},
         TNextIdCase{"NegativeIds", {-5, -3}, -2}),
-    [](const auto& info) { return std::string(info.param.Shows); });
+    testcases::NameOfCase);
 
 TEST(CodePage, CyrillicAndPunctuationRoundTrip)
 {

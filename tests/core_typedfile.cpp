@@ -1,5 +1,6 @@
 // The record file against a real file system: every error text from a real failure,
 // and a rewrite that never destroys the file that was there.
+#include "cases.h"
 #include "platform/typedfile.h"
 
 #include <gtest/gtest.h>
@@ -212,11 +213,6 @@ struct TNotAFileCase {
     bool HeldByAWriter; // a pipe that another end holds open for writing
 };
 
-void PrintTo(const TNotAFileCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class NotAFileTest : public RecordFileTest, public testing::WithParamInterface<TNotAFileCase> {};
 
 TEST_P(NotAFileTest, IsRefusedAtOnce)
@@ -254,7 +250,7 @@ const TNotAFileCase NotAFileCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, NotAFileTest, testing::ValuesIn(NotAFileCases),
-    [](const testing::TestParamInfo<TNotAFileCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 TEST_F(RecordFileTest, RewriteTakesTheLongestNameTheDirectoryAllows)
 {

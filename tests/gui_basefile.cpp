@@ -1,6 +1,7 @@
 // "Загрузить базу" and "Сохранить базу" in the main window, on real files in a
 // temporary directory, with every box and file dialog answered through the seam.
 
+#include "cases.h"
 #include "filetest.h"
 #include "support/seam.h"
 
@@ -114,11 +115,11 @@ void WriteOtherBase(const std::string& path, int records = 4, int extraBytes = 0
     WriteBytes(path, file);
 }
 
-class BaseFileTest : public TWindowTest {
+class BaseFileTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        TWindowTest::SetUp();
+        WindowTest::SetUp();
         PutPreviousBase();
     }
 
@@ -190,11 +191,6 @@ struct TNoLoadCase {
     std::optional<TBoxRequest> Box; // the box after the question
 };
 
-void PrintTo(const TNoLoadCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class LoadReadsNothingTest : public BaseFileTest, public testing::WithParamInterface<TNoLoadCase> {
 };
 
@@ -234,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Loads, LoadReadsNothingTest,
                 return std::optional(Q(dir / "big.dat"));
             },
             Plain(QStringLiteral("База не загружена: в файле больше 50 фактов!"))}),
-    [](const testing::TestParamInfo<TNoLoadCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 TEST_F(BaseFileTest, TruncatedFileLoadsCompleteRecordsThenReports)
 {
@@ -399,8 +395,6 @@ TEST_P(SaveNameTest, CompletesNameAndAsksBeforeReplacing)
     const platform::TFileDialogRequest& dialog = Seam.FileDialogs[0];
     EXPECT_EQ(dialog.Kind, platform::TFileDialogKind::Save);
     EXPECT_EQ(dialog.Filter, QStringLiteral("Dat files|*.dat"));
-    EXPECT_TRUE(dialog.OverwritePrompt);
-    EXPECT_TRUE(dialog.HideReadOnly);
     EXPECT_TRUE(dialog.EnableSizing);
     std::vector<TBoxRequest> expected;
     if (c.Replaced)
@@ -437,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest,
         TSaveNameCase{"CompletedNameExistsNoWritesNothing", "base", {"base.dat"}, TModalResult::No, "base.dat",
             nullptr},
         TSaveNameCase{"CyrillicNameExists", "сеть.DAT", {"сеть.DAT"}, TModalResult::Yes, "сеть.DAT", "сеть.DAT"}),
-    [](const testing::TestParamInfo<TSaveNameCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 TEST_F(BaseFileTest, SaveIntoReadOnlyFolderIsReported)
 {
@@ -534,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest,
                 WriteBytes(dir / "base.dat/inner.dat", "kept");
             },
             "base", {ErrorBox(QStringLiteral("File access denied."))}, false}),
-    [](const testing::TestParamInfo<TSaveFaultCase>& info) { return info.param.Name; });
+    testcases::NameOfCase);
 
 TEST_F(BaseFileTest, SaveThatFailsPartWayIsReportedAndOldFileKept)
 {

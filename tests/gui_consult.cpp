@@ -1,6 +1,7 @@
 // The consultation in the main window: choosing components and the goal network with
 // the arrows and by double clicks, "Результат" and "Очистить", as a user does them.
 
+#include "cases.h"
 #include "store_fill.h"
 #include "support/seam.h"
 
@@ -19,12 +20,6 @@
 #include <vector>
 
 using platform::TBoxRequest;
-
-// Readable list rows in failure messages.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -68,11 +63,11 @@ struct TShownAtBox {
     QString Caption;
 };
 
-class ConsultTest : public TWindowTest {
+class ConsultTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        TWindowTest::SetUp();
+        WindowTest::SetUp();
         AddFact(Adapter, "Адаптер");
         AddFact(Cable, "Кабель");
         AddFact(Hub, "Концентратор");
@@ -434,11 +429,6 @@ struct TConsultCase {
     QString Caption;
 };
 
-void PrintTo(const TConsultCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class ResultCommandTest : public ConsultTest, public testing::WithParamInterface<TConsultCase> {};
 
 TEST_P(ResultCommandTest, ShowsTheAnswerAndEndsTheConsultation)
@@ -513,7 +503,7 @@ const TConsultCase ConsultCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultCommandTest, testing::ValuesIn(ConsultCases),
-    [](const testing::TestParamInfo<TConsultCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
 
 TEST_F(ConsultTest, GoalWithoutFactStillEnablesResultWhichFindsNoConditions)
 {
@@ -590,6 +580,7 @@ TEST_F(ConsultTest, CommandsWithoutAChosenRowDoNothing)
     Press(W()->SpeedButton2);
     ClickRow(W()->ListBox5, NetworkRow(TokenRing));
     FillLists();
+    // With a goal chosen, the one-goal refusal comes before the row is looked at.
     Press(W()->SpeedButton4);
     // facts and seti have rows, none chosen.
     DoubleClickEmptyPart(W()->facts);
@@ -601,7 +592,28 @@ TEST_F(ConsultTest, CommandsWithoutAChosenRowDoNothing)
     EXPECT_EQ(W()->seti->Items(), QStringList{"Ethernet"});
     EXPECT_EQ(GoalIds(), std::vector<int>{Ethernet});
     EXPECT_TRUE(W()->SpeedButton1->Enabled());
-    EXPECT_TRUE(Seam.Boxes.empty());
+    EXPECT_EQ(Seam.Boxes, std::vector<TBoxRequest>{Plain("Возможен выбор только одной цели!")});
+}
+
+TEST_F(ConsultTest, OneGoalRefusalComesBeforeTheRowIsLookedAt)
+{
+    ChooseGoal(Ethernet);
+    Seam.Boxes.clear();
+    // A double click on the empty part of ListBox5 chooses no row, and is refused all
+    // the same; an empty ListBox5 refuses too.
+    DoubleClickEmptyPart(W()->ListBox5);
+    EXPECT_EQ(Seam.Boxes, std::vector<TBoxRequest>{Plain("Возможен выбор только одной цели!")});
+    W()->ListBox5->Clear();
+    DoubleClickEmptyPart(W()->ListBox5);
+    EXPECT_EQ(Seam.Boxes.size(), 2u);
+    EXPECT_EQ(W()->seti->Items(), QStringList{"Ethernet"});
+    EXPECT_EQ(GoalIds(), std::vector<int>{Ethernet});
+    // Without a goal, a double click on no row still does nothing.
+    DoubleClickRow(W()->seti, 0);
+    DoubleClickEmptyPart(W()->ListBox5);
+    EXPECT_EQ(GoalCount, 0);
+    EXPECT_EQ(W()->seti->Count(), 0);
+    EXPECT_EQ(Seam.Boxes.size(), 2u);
 }
 
 } // namespace

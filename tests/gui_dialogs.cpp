@@ -27,14 +27,9 @@
 #include <cstdlib>
 #include <thread>
 
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-class DialogLanguageTest : public TWindowTest {
+class DialogLanguageTest : public WindowTest {
 protected:
     // The request that "Загрузить базу" hands to the dialogs, after the user's "Да".
     platform::TFileDialogRequest OpenRequest()
@@ -92,6 +87,9 @@ TEST_F(DialogLanguageTest, SaveDialogSpeaksRussian)
     const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     ASSERT_NE(types, nullptr);
     EXPECT_EQ(types->currentText(), "Dat files (*.dat)");
+    // The command asks before replacing a file, about the name it has completed.
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_TRUE(dialog->isSizeGripEnabled());
     dialog->reject();
 }
 

@@ -4,12 +4,14 @@
 
 #include "app/Quorvel2.h"
 #include "app/help2.h"
+#include "platform/pictures.h"
 #include "app/splash.h"
 #include "app/startup.h"
 #include "editor/laba2.h"
 #include "kb/variables.h"
 #include "platform/application.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -30,7 +32,7 @@ QRect InClient(QWidget* w)
     return QRect(w->mapTo(FmMain->Client, QPoint(0, 0)), w->size());
 }
 
-using MainWindowTest = TWindowTest;
+using MainWindowTest = WindowTest;
 
 TEST(StartUp, CreatesTheWindowsBehindTheSplashAndShowsTheMainWindow)
 {
@@ -158,21 +160,21 @@ TEST_F(MainWindowTest, LooksAsDesigned)
     EXPECT_FALSE(FmMain->windowIcon().isNull());
     // Each button shows its own picture for the disabled state, not the normal one
     // greyed by Qt.
-    const std::pair<platform::TSpeedButton*, const char*> glyphs[] = {
-        {FmMain->SpeedButton1, "bulb"},
-        {FmMain->SpeedButton2, "arrow_right"},
-        {FmMain->SpeedButton3, "arrow_left"},
-        {FmMain->SpeedButton4, "arrow_right"},
-        {FmMain->SpeedButton5, "arrow_left"},
-        {FmMain->SpeedButton6, "bin"},
+    using pictures::TGlyph;
+    const std::pair<platform::TSpeedButton*, TGlyph> glyphs[] = {
+        {FmMain->SpeedButton1, TGlyph::Bulb},
+        {FmMain->SpeedButton2, TGlyph::ArrowRight},
+        {FmMain->SpeedButton3, TGlyph::ArrowLeft},
+        {FmMain->SpeedButton4, TGlyph::ArrowRight},
+        {FmMain->SpeedButton5, TGlyph::ArrowLeft},
+        {FmMain->SpeedButton6, TGlyph::Bin},
     };
     for (const auto& [button, glyph] : glyphs) {
-        SCOPED_TRACE(glyph);
+        SCOPED_TRACE(int(glyph));
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
-        for (const auto& [mode, suffix] : {std::pair{QIcon::Normal, ""}, std::pair{QIcon::Disabled, "_disabled"}}) {
-            const QImage expected = QImage(QStringLiteral(":/glyphs/%1%2.png").arg(glyph, suffix))
-                                        .convertToFormat(QImage::Format_ARGB32);
-            ASSERT_FALSE(expected.isNull());
+        for (const bool disabled : {false, true}) {
+            const QIcon::Mode mode = disabled ? QIcon::Disabled : QIcon::Normal;
+            const QImage expected = pictures::DrawGlyph(glyph, disabled, 1).convertToFormat(QImage::Format_ARGB32);
             EXPECT_FALSE(button->icon().availableSizes(mode).isEmpty());
             EXPECT_EQ(button->icon().pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32),
                 expected);
@@ -230,17 +232,17 @@ TEST_F(MainWindowTest, EditorOpensModally)
     Form1->close();
 }
 
-class CalculationProgramTest : public TWindowTest {
+class CalculationProgramTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        TWindowTest::SetUp();
+        WindowTest::SetUp();
         OldPath = qgetenv("PATH");
     }
     void TearDown() override
     {
         qputenv("PATH", OldPath);
-        TWindowTest::TearDown();
+        WindowTest::TearDown();
     }
     QByteArray OldPath;
     QTemporaryDir Dir;
@@ -289,6 +291,160 @@ TEST_F(CalculationProgramTest, MissingProgramShowsNothing)
     FmMain->N6->trigger();
     EXPECT_EQ(Seam.Modals.size(), 1u);
     Form2->close();
+}
+
+TEST_F(MainWindowTest, AboutBoxClosesOnlyOnALeftClick)
+{
+    FmMain->N6->trigger();
+    ASSERT_TRUE(Form2->isVisible());
+    for (QWidget* target : {static_cast<QWidget*>(Form2->Image1), static_cast<QWidget*>(Form2)}) {
+        QTest::mouseClick(target, Qt::RightButton, {}, QPoint(100, 90));
+        QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(100, 90));
+        EXPECT_TRUE(Form2->isVisible());
+    }
+    // Pressed but released off the box: no click either.
+    QTest::mousePress(Form2->Image1, Qt::LeftButton, {}, QPoint(100, 90));
+    QTest::mouseRelease(Form2->Image1, Qt::LeftButton, {}, QPoint(300, 90));
+    EXPECT_TRUE(Form2->isVisible());
+    QTest::mousePress(Form2->Image1, Qt::LeftButton, {}, QPoint(100, 90));
+    EXPECT_TRUE(Form2->isVisible());
+    QTest::mouseRelease(Form2->Image1, Qt::LeftButton, {}, QPoint(120, 100));
+    EXPECT_FALSE(Form2->isVisible());
+}
+
+TEST_F(MainWindowTest, OneIconForTheApplicationAndEveryWindow)
+{
+    const qint64 icon = pictures::ApplicationIcon().cacheKey();
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), icon);
+    for (QWidget* window : {static_cast<QWidget*>(FmMain), static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2)})
+        EXPECT_EQ(window->windowIcon().cacheKey(), icon) << window->windowTitle().toStdString();
+    EXPECT_EQ(QApplication::windowIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32),
+        pictures::DrawIcon(1).convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(MainWindowTest, DropDownMenusUseTheFontOfTheMenuBar)
+{
+    const QFont bar = FmMain->MainMenu1->font();
+    EXPECT_EQ(bar.family(), "MS Sans Serif");
+    EXPECT_EQ(bar.pointSize(), 8);
+    for (QMenu* menu : {FmMain->N1, FmMain->N7}) {
+        EXPECT_EQ(menu->font(), bar) << menu->title().toStdString();
+        EXPECT_EQ(QFontInfo(menu->font()).pixelSize(), QFontInfo(bar).pixelSize());
+    }
+}
+
+// The picture and the caption of a speed button stand together in its middle.
+void ExpectCentred(platform::TSpeedButton* button, bool glyphRight)
+{
+    SCOPED_TRACE(button->text().toStdString());
+    const QRect glyph = button->GlyphRect();
+    const QRect caption = button->CaptionRect();
+    EXPECT_EQ(glyph.size(), QSize(16, 16));
+    EXPECT_EQ(caption.width(), button->fontMetrics().horizontalAdvance(button->text()));
+    const QRect first = glyphRight ? caption : glyph;
+    const QRect second = glyphRight ? glyph : caption;
+    EXPECT_EQ(second.left() - first.right() - 1, 4);
+    const int left = first.left();
+    const int right = button->width() - second.right() - 1;
+    EXPECT_LE(std::abs(left - right), 1) << left << " left, " << right << " right";
+    EXPECT_EQ(glyph.top(), (button->height() - 16) / 2);
+    // The glyph is drawn where the layout puts it.
+    const QImage shot = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = button->icon()
+                             .pixmap(QSize(16, 16), button->isEnabled() ? QIcon::Normal : QIcon::Disabled)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            if (qAlpha(drawn.pixel(x, y)) == 255) {
+                ++opaque;
+                EXPECT_EQ(shot.pixel(glyph.left() + x, glyph.top() + y), drawn.pixel(x, y)) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(opaque, 20);
+}
+
+TEST_F(MainWindowTest, ResultAndClearShowGlyphAndCaptionTogetherInTheMiddle)
+{
+    ExpectCentred(FmMain->SpeedButton1, false);
+    ExpectCentred(FmMain->SpeedButton6, false);
+    FmMain->SpeedButton1->SetEnabled(true);
+    ExpectCentred(FmMain->SpeedButton1, false);
+    // An arrow alone sits in the middle too.
+    const QRect arrow = FmMain->SpeedButton2->GlyphRect();
+    EXPECT_EQ(arrow.left(), (33 - 16) / 2);
+    EXPECT_TRUE(FmMain->SpeedButton2->CaptionRect().isNull());
+}
+
+TEST_F(MainWindowTest, ListsButtonsAndMenusHaveNamesForScreenReaders)
+{
+    const std::pair<QWidget*, const char*> names[] = {
+        {FmMain->ListBox3, "Компоненты сети"},
+        {FmMain->facts, "Выбранные компоненты"},
+        {FmMain->ListBox5, "Проектируемые сети"},
+        {FmMain->seti, "Выбранная сеть"},
+        {FmMain->lbout, "Не хватает компонентов"},
+        {FmMain->lblish, "Лишние компоненты"},
+        {FmMain->lbneobh, "Необходимые для сети компоненты"},
+        {FmMain->SpeedButton2, "Добавить компонент"},
+        {FmMain->SpeedButton3, "Убрать компонент"},
+        {FmMain->SpeedButton4, "Выбрать сеть"},
+        {FmMain->SpeedButton5, "Убрать сеть"},
+        {FmMain->SpeedButton1, "Результат"},
+        {FmMain->SpeedButton6, "Очистить"},
+        {FmMain->MainMenu1, "Главное меню"},
+        {FmMain->N1, "Файл"},
+        {FmMain->N7, "Сервис"},
+    };
+    for (const auto& [widget, name] : names) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(read, nullptr) << name;
+        EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(name));
+    }
+    // Nothing of these kinds is left without a name.
+    for (QWidget* w : FmMain->findChildren<QWidget*>()) {
+        if (qobject_cast<platform::TListBox*>(w) || qobject_cast<platform::TSpeedButton*>(w)
+            || (qobject_cast<QMenu*>(w) && FmMain->MainMenu1->actions().contains(static_cast<QMenu*>(w)->menuAction()))
+            || qobject_cast<QMenuBar*>(w)) {
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+        }
+    }
+    // The list of the answer is named by its heading as the answer changes it.
+    AddFact(1, "Hub");
+    AddFact(2, "Star");
+    AddRule(2, {1});
+    FmMain->ListBox3->Add("Hub");
+    DoubleClickRow(FmMain->ListBox3, 0);
+    QTest::mouseClick(FmMain->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(FmMain->Label7->text(), "Сеть собранная из указанных компонентов");
+    EXPECT_EQ(FmMain->lbneobh->accessibleName(), FmMain->Label7->text());
+}
+
+TEST_F(MainWindowTest, AModalWindowOffersOnlyItsCloseBox)
+{
+    for (QWidget* dialog : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2)}) {
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    }
+}
+
+TEST_F(MainWindowTest, ABoxOfTheMainWindowBelongsToIt)
+{
+    AddFact(1, "Star");
+    AddRule(1, {1});
+    FmMain->ListBox5->Add("Star");
+    DoubleClickRow(FmMain->ListBox5, 0);
+    DoubleClickRow(FmMain->ListBox5, 0);
+    ASSERT_EQ(Seam.Boxes, std::vector<platform::TBoxRequest>{Plain("Возможен выбор только одной цели!")});
+    EXPECT_EQ(Seam.Boxes[0].Owner, FmMain);
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 // The platform layer as the windows rely on it: the list box's click, double click and
 // focus-lost events, the speed button that never takes the focus, the default error
 // handler, and names in the code page.
+#include "cases.h"
 #include "support/seam.h"
 
+#include "platform/pictures.h"
 #include "kb/cp1251.h"
 #include "platform/application.h"
 #include "platform/speedbutton.h"
 #include "platform/typedfile.h"
 
 #include <QDialog>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QStringDecoder>
 #include <QTest>
 #include <QVBoxLayout>
@@ -25,7 +29,7 @@ protected:
         auto* layout = new QVBoxLayout(Window.get());
         First = new platform::TListBox(Window.get());
         Second = new platform::TListBox(Window.get());
-        Button = new platform::TSpeedButton(Window.get(), QStringLiteral("Результат"), QStringLiteral("bulb"));
+        Button = new platform::TSpeedButton(Window.get(), QStringLiteral("Результат"), pictures::Glyph(pictures::TGlyph::Bulb));
         layout->addWidget(First);
         layout->addWidget(Second);
         layout->addWidget(Button);
@@ -93,11 +97,6 @@ struct TSelectionCase {
     int Clicks; // OnClick sent by it
 };
 
-void PrintTo(const TSelectionCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class ListBoxSelectionTest : public ListBoxTest, public testing::WithParamInterface<TSelectionCase> {};
 
 TEST_P(ListBoxSelectionTest, OnlyTheLeftButtonSelectsAndNothingUnselects)
@@ -134,7 +133,53 @@ const TSelectionCase SelectionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Actions, ListBoxSelectionTest, testing::ValuesIn(SelectionCases),
-    [](const testing::TestParamInfo<TSelectionCase>& info) { return std::string(info.param.Name); });
+    testcases::NameOfCase);
+
+TEST_F(ListBoxTest, FocusWithNothingSelectedMarksNoRowAndDownSelectsTheFirst)
+{
+    const QImage before = First->viewport()->grab().toImage();
+    for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::OtherFocusReason}) {
+        Second->setFocus(Qt::OtherFocusReason);
+        First->setFocus(reason);
+        ASSERT_TRUE(First->hasFocus());
+        EXPECT_FALSE(First->currentIndex().isValid()) << reason;
+        EXPECT_EQ(First->ItemIndex(), -1);
+    }
+    // No row framed or highlighted: the rows look as before the list had the focus.
+    EXPECT_EQ(First->viewport()->grab().toImage(), before);
+    QTest::keyClick(First, Qt::Key_Down);
+    EXPECT_EQ(First->ItemIndex(), 0);
+    EXPECT_EQ(Clicks, 1);
+    // A list that had a row selected keeps it when the focus comes back.
+    Second->setFocus(Qt::TabFocusReason);
+    First->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(First->ItemIndex(), 0);
+    QTest::keyClick(First, Qt::Key_Down);
+    EXPECT_EQ(First->ItemIndex(), 1);
+}
+
+TEST_F(ListBoxTest, ACutNameShowsWholeAsItsTooltip)
+{
+    const QString longName = QStringLiteral("Сетевой адаптер 10/100 Мбит/с (RJ-45) с разъёмом BNC и AUI");
+    First->Add(longName);
+    const int width = First->width();
+    EXPECT_FALSE(First->RowElided(0));
+    EXPECT_TRUE(First->RowElided(3));
+    // The tooltip shown for a help event at a point of the list, and then gone.
+    auto tipAt = [this](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, First->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(First->viewport(), &help);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel"))
+                delete w;
+        return shown;
+    };
+    EXPECT_EQ(tipAt(RowCenter(First, 3)), longName);
+    EXPECT_EQ(tipAt(RowCenter(First, 0)), QString());
+    EXPECT_EQ(tipAt(Empty()), QString());
+    EXPECT_EQ(First->width(), width);
+}
 
 TEST_F(ListBoxTest, ClearingForgetsTheSelection)
 {

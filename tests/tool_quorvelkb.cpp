@@ -2,6 +2,7 @@
 // the refusals with their line, every finding of check, the consultations on lan.dat,
 // and the exit status and messages of a Unix tool.
 
+#include "cases.h"
 #include "filetest.h"
 #include "odd_base.h"
 #include "tool_run.h"
@@ -239,11 +240,6 @@ struct TCheckCase {
     std::string Tail = {}; // bytes after the records
 };
 
-void PrintTo(const TCheckCase& c, std::ostream* os)
-{
-    *os << c.Shows;
-}
-
 std::vector<TKbRecord> With(std::vector<TKbRecord> records, const std::vector<TKbRecord>& more)
 {
     records.insert(records.end(), more.begin(), more.end());
@@ -347,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(QuorvelKb, CheckTest,
         TCheckCase{"MoreRulesThanTheStoreHolds", ManyNetworks(MaxRules + 1), {{"too-many-rules", {43}}}},
         TCheckCase{"MoreConstituentsThanARuleHolds", With(Components(1), {Wide(2)}), {{"too-many-parts", {2}}}},
         TCheckCase{"RecordCutShort", Components(2), {{"read-error", {}}}, std::string(10, 'x')}),
-    [](const testing::TestParamInfo<TCheckCase>& info) { return std::string(info.param.Shows); });
+    testcases::NameOfCase);
 
 TEST_F(QuorvelKbTest, CheckNamesTheCycle)
 {
@@ -364,11 +360,6 @@ struct TConsultCase {
     const char* Answer;
     int Status = 0; // 1 when the window refuses a choice
 };
-
-void PrintTo(const TConsultCase& c, std::ostream* os)
-{
-    *os << c.Shows;
-}
 
 class ConsultTest : public testing::TestWithParam<TConsultCase> {};
 
@@ -430,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(QuorvelKb, ConsultTest,
                 "messages": ["Возможен выбор не более 30 компонентов!",
                 "Невозможно собрать сеть из указанных компонентов"]})j",
             1}),
-    [](const testing::TestParamInfo<TConsultCase>& info) { return std::string(info.param.Shows); });
+    testcases::NameOfCase);
 
 TEST_F(QuorvelKbTest, ConsultTellsHowTheAnswerWasReached)
 {
@@ -507,11 +498,6 @@ struct TUsageCase {
     std::string Says; // the first line on stderr, after the program's name
 };
 
-void PrintTo(const TUsageCase& c, std::ostream* os)
-{
-    *os << c.Shows;
-}
-
 class UsageTest : public QuorvelKbTest, public testing::WithParamInterface<TUsageCase> {};
 
 TEST_P(UsageTest, IsAUsageError)
@@ -554,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(QuorvelKb, UsageTest,
         TUsageCase{"GraphWithoutFile", {"graph", "--svg"}, "missing FILE.dat"},
         TUsageCase{"ComponentIdsThatAreNoList", {"consult", "LAN", "--component-ids", "1;2"},
             "'1;2' is not a list of Ids such as 1,5,5"}),
-    [](const testing::TestParamInfo<TUsageCase>& info) { return std::string(info.param.Shows); });
+    testcases::NameOfCase);
 
 TEST_F(QuorvelKbTest, HelpGoesToStandardOutput)
 {

@@ -4,6 +4,7 @@
 // same choosing commands and evaluation, so this checks that the window's handlers and
 // the tool's options reach that one engine alike.
 
+#include "cases.h"
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"
@@ -21,11 +22,6 @@
 
 using platform::TBoxRequest;
 
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString LanDat = QStringLiteral(QUORVEL_EXAMPLES "/lan.dat");
@@ -40,11 +36,6 @@ struct TWindowCase {
     const char* Shows;
     std::vector<TPick> Picks;
 };
-
-void PrintTo(const TWindowCase& c, std::ostream* os)
-{
-    *os << c.Shows;
-}
 
 // What the window or the tool shows for one consultation.
 struct TAnswer {
@@ -80,11 +71,11 @@ TAnswer ToolAnswer(const std::vector<TPick>& picks)
 
 // The main window with lan.dat loaded through its menu, and a consultation as the user
 // makes it there.
-class LanWindowTest : public TWindowTest {
+class LanWindowTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        TWindowTest::SetUp();
+        WindowTest::SetUp();
         Seam.BoxAnswers = {platform::TModalResult::Yes};
         Seam.FileAnswers = {LanDat};
         QMenuBar* bar = FmMain->MainMenu1;
@@ -184,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(LanDat, ToolWindowTest,
         TWindowCase{"HypothesisOnTheWrongMedium", With(Components({23, 23, 21, 8, 8}), {{true, 33}})},
         TWindowCase{"SecondGoalRefused", With(Components({25, 25}), {{true, 34}, {true, 33}, {false, 14}})},
         TWindowCase{"NothingChosen", {}}),
-    [](const testing::TestParamInfo<TWindowCase>& info) { return std::string(info.param.Shows); });
+    testcases::NameOfCase);
 
 // nearest checks a choice against every derived fact as the window's goal: for each one
 // its lists and messages are those that the window shows for that choice and that goal.
@@ -192,11 +183,6 @@ struct TNearestCase {
     const char* Shows;
     std::vector<int> Components;
 };
-
-void PrintTo(const TNearestCase& c, std::ostream* os)
-{
-    *os << c.Shows;
-}
 
 class NearestWindowTest : public LanWindowTest, public testing::WithParamInterface<TNearestCase> {};
 
@@ -244,6 +230,6 @@ INSTANTIATE_TEST_SUITE_P(LanDat, NearestWindowTest,
         TNearestCase{"AWirelessStationAndAPrinter", {25, 14, 20}},
         TNearestCase{"AComputerAndAWirelessAdapter", {1, 4}},
         TNearestCase{"ANetworkItself", {33}}),
-    [](const testing::TestParamInfo<TNearestCase>& info) { return std::string(info.param.Shows); });
+    testcases::NameOfCase);
 
 } // namespace

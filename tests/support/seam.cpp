@@ -3,12 +3,18 @@
 #include "../store_fill.h"
 #include "app/Quorvel2.h"
 #include "app/help2.h"
+#include "app/startup.h"
 #include "editor/laba2.h"
 #include "kb/variables.h"
 #include "platform/application.h"
 
 #include <QApplication>
 #include <QTest>
+
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace platform {
 void PrintTo(const TBoxRequest& box, std::ostream* os)
@@ -80,10 +86,10 @@ void AddRule(int id, std::initializer_list<int> parts, int isGoal)
     storefill::AddRule({id, std::vector<int>(parts), isGoal});
 }
 
-void TWindowTest::SetUp()
+void WindowTest::SetUp()
 {
     ResetStore();
-    platform::TApplication::SetTitle(QStringLiteral("Quorvel"));
+    InitApplication();
     platform::SetModalSeam(&Seam);
     FmMain = new TFmMain;
     Form1 = new TForm1;
@@ -103,7 +109,7 @@ void DestroyWindows()
     FmMain = nullptr;
 }
 
-void TWindowTest::TearDown()
+void WindowTest::TearDown()
 {
     DestroyWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -15,6 +15,9 @@
 #include <ostream>
 #include <vector>
 
+// Texts and list rows in failure messages, quoted.
+void PrintTo(const QString& text, std::ostream* os);
+
 namespace platform {
 inline bool operator==(const TBoxRequest& a, const TBoxRequest& b)
 {
@@ -58,7 +61,7 @@ void DestroyWindows();
 
 // Fresh main window, editor and About box for each test, a clean store and the seam;
 // afterwards no window is left behind.
-class TWindowTest : public testing::Test {
+class WindowTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -18,25 +18,25 @@ using inference::TStep;
 
 struct TStepSeen {
     TStep Step;
-    std::int32_t A;
+    std::int32_t Subject;
     std::vector<std::int32_t> List; // Needed after Goal and Expanded, Selected after Reduced
 };
-
-std::vector<TStepSeen> StepsSeen;
+using TStepsSeen = std::vector<TStepSeen>;
 
 std::vector<std::int32_t> Ids(std::span<const std::int32_t> used)
 {
     return {used.begin(), used.end()};
 }
 
-void SeeStep(TStep step, std::int32_t a)
+// The observer of the steps; its context is the TStepsSeen that collects them.
+void SeeStep(void* context, TStep step, std::int32_t subject)
 {
-    TStepSeen seen{step, a, {}};
+    TStepSeen seen{step, subject, {}};
     if (step == TStep::Goal || step == TStep::Expanded)
         seen.List = Ids(Needed.Used(NeedCount));
     else if (step == TStep::Reduced)
         seen.List = Ids(Selected.Used(SelCount));
-    StepsSeen.push_back(std::move(seen));
+    static_cast<TStepsSeen*>(context)->push_back(std::move(seen));
 }
 
 std::string Titles(const std::vector<std::int32_t>& ids)
@@ -76,17 +76,17 @@ std::string JoinIds(const std::vector<std::int32_t>& ids)
     return text;
 }
 
-void TraceForward(const std::vector<std::int32_t>& chosen, std::vector<std::string>& trace)
+void TraceForward(const TStepsSeen& steps, const std::vector<std::int32_t>& chosen, std::vector<std::string>& trace)
 {
     trace.push_back("Forward chaining from the chosen components " + Titles(chosen) + ":");
-    for (std::size_t s = 0; s < StepsSeen.size(); ++s) {
-        const TStepSeen& seen = StepsSeen[s];
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        const TStepSeen& seen = steps[s];
         if (seen.Step == TStep::Pass) {
-            const bool fires = s + 1 < StepsSeen.size() && StepsSeen[s + 1].Step == TStep::Fired;
-            trace.push_back("  pass " + std::to_string(seen.A) + (fires ? ":" : ": no rule fires"));
+            const bool fires = s + 1 < steps.size() && steps[s + 1].Step == TStep::Fired;
+            trace.push_back("  pass " + std::to_string(seen.Subject) + (fires ? ":" : ": no rule fires"));
         } else if (seen.Step == TStep::Fired) {
-            const TRule& rule = Rules[seen.A];
-            trace.push_back("    rule " + std::to_string(seen.A) + " fires: " + Title(rule.Id) + " = "
+            const TRule& rule = Rules[seen.Subject];
+            trace.push_back("    rule " + std::to_string(seen.Subject) + " fires: " + Title(rule.Id) + " = "
                 + Spaced(Ids(rule.Parts.Used(PartsInUse(rule.Count))))
                 + (rule.IsGoal == 1 ? ", a complete network: the chaining stops" : ""));
         }
@@ -95,13 +95,13 @@ void TraceForward(const std::vector<std::int32_t>& chosen, std::vector<std::stri
         trace.push_back("  no complete network is established");
 }
 
-void TraceBackward(const std::string& indent, std::vector<std::string>& trace)
+void TraceBackward(const TStepsSeen& steps, const std::string& indent, std::vector<std::string>& trace)
 {
-    for (const TStepSeen& seen : StepsSeen) {
+    for (const TStepSeen& seen : steps) {
         if (seen.Step == TStep::Goal)
             trace.push_back(indent + "Needed: " + Spaced(seen.List));
         else if (seen.Step == TStep::Expanded)
-            trace.push_back(indent + Title(seen.A) + " expanded: " + Spaced(seen.List));
+            trace.push_back(indent + Title(seen.Subject) + " expanded: " + Spaced(seen.List));
     }
     if (ChainFault == TChainFault::Cycle)
         trace.push_back(indent + Title(FaultId) + " is its own constituent: nothing is expanded");
@@ -110,19 +110,19 @@ void TraceBackward(const std::string& indent, std::vector<std::string>& trace)
             + " entries: the expansion stops");
 }
 
-void TraceHypothesis(const std::vector<std::int32_t>& chosen, const std::vector<std::int32_t>& goals,
+void TraceHypothesis(const TStepsSeen& steps, const std::vector<std::int32_t>& chosen, const std::vector<std::int32_t>& goals,
     const std::vector<std::int32_t>& leftNeeded, const std::vector<std::int32_t>& leftChosen,
     std::vector<std::string>& trace)
 {
     trace.push_back("Hypothesis check of the goal " + Titles(goals) + " against the chosen components "
         + Spaced(chosen) + ":");
-    const bool reduced = std::any_of(StepsSeen.begin(), StepsSeen.end(),
+    const bool reduced = std::any_of(steps.begin(), steps.end(),
         [](const TStepSeen& seen) { return seen.Step == TStep::Reduced; });
     if (reduced) {
         trace.push_back("  the chosen derived facts replaced by their constituents:");
-        for (const TStepSeen& seen : StepsSeen)
+        for (const TStepSeen& seen : steps)
             if (seen.Step == TStep::Reduced)
-                trace.push_back("    " + Title(Rules[seen.A].Id) + ": " + Spaced(seen.List));
+                trace.push_back("    " + Title(Rules[seen.Subject].Id) + ": " + Spaced(seen.List));
     }
     if (ChainFault == TChainFault::SelectedFull) {
         trace.push_back("  replacing " + Title(FaultId) + " takes too many entries: the check stops");
@@ -137,13 +137,13 @@ void TraceHypothesis(const std::vector<std::int32_t>& chosen, const std::vector<
         return;
     }
     trace.push_back("  backward chaining of the goal:");
-    TraceBackward("    ", trace);
+    TraceBackward(steps, "    ", trace);
     if (ChainFault != TChainFault::None)
         return;
     std::vector<std::int32_t> cancelled;
-    for (const TStepSeen& seen : StepsSeen)
+    for (const TStepSeen& seen : steps)
         if (seen.Step == TStep::Cancelled)
-            cancelled.push_back(seen.A);
+            cancelled.push_back(seen.Subject);
     trace.push_back(cancelled.empty() ? "  nothing cancels" : "  cancelled in pairs: " + Titles(cancelled));
     trace.push_back("  left in Needed, missing: " + Spaced(leftNeeded));
     trace.push_back("  left of the chosen, superfluous: " + Spaced(leftChosen));
@@ -230,10 +230,10 @@ TConsultation Consult(const std::vector<TChoice>& choices)
     const std::vector<std::int32_t> goals = Ids(Goals.Used(GoalCount));
 
     // The Result command.
-    StepsSeen.clear();
-    inference::StepObserver = SeeStep;
+    TStepsSeen steps;
+    inference::StepObserver = {SeeStep, &steps};
     const inference::TResultOutcome outcome = inference::EvaluateResult();
-    inference::StepObserver = nullptr;
+    inference::StepObserver = {};
     const std::vector<std::int32_t> leftNeeded = Ids(Needed.Used(NeedCount));
     const std::vector<std::int32_t> leftChosen = Ids(Selected.Used(SelCount));
     inference::EndConsultation();
@@ -251,20 +251,19 @@ TConsultation Consult(const std::vector<TChoice>& choices)
     std::vector<std::string>& trace = consultation.Trace;
     switch (kind) {
     case inference::TConsultKind::Components:
-        TraceForward(chosen, trace);
+        TraceForward(steps, chosen, trace);
         break;
     case inference::TConsultKind::GoalOnly:
         trace.push_back("Backward chaining of the goal " + Titles(goals) + ":");
-        TraceBackward("  ", trace);
+        TraceBackward(steps, "  ", trace);
         break;
     case inference::TConsultKind::Hypothesis:
-        TraceHypothesis(chosen, goals, leftNeeded, leftChosen, trace);
+        TraceHypothesis(steps, chosen, goals, leftNeeded, leftChosen, trace);
         break;
     case inference::TConsultKind::Nothing:
         trace.push_back("Nothing was chosen: no chaining runs.");
         break;
     }
-    StepsSeen.clear();
     return consultation;
 }
 
