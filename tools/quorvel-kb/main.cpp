@@ -527,8 +527,8 @@ int Nearest(const std::vector<std::string>& args)
                 {"--component-ids <IDS>", "Choose the components of these Ids, e.g. 1,5,5."},
                 {"--all", "Check every derived fact, the assemblies too."},
                 {"--json",
-                    "Print {\"chosen\": [...], \"nearest\": [{\"id\", \"name\", \"network\", \"distance\",\n"
-                    "\"missing\", \"superfluous\", \"messages\"}]} instead."}},
+                    "Print {\"chosen\": [...], \"messages\": [...], \"nearest\": [{\"id\", \"name\",\n"
+                    "\"network\", \"distance\", \"missing\", \"superfluous\", \"messages\"}]} instead."}},
             {BaseArgument}});
     TChoiceOptions options(line.App, false);
     int asJson = 0;
