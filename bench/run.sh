@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the program and its benchmarks and runs them all: chaining, Result evaluation
 # and the base file with Google Benchmark, then the start-up beside the reference
-# windows. The file benchmarks use QUORVEL_BENCH_DIR, or the temporary directory.
+# windows, then quorvel-kb beside CLIPS (bench/versus_clips.sh). The file benchmarks
+# use QUORVEL_BENCH_DIR, or the temporary directory.
 #   bench/run.sh [BUILD_DIR]        (default: build)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,3 +12,5 @@ echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; $(uname 
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j2 --target quorvel_bench startup_quorvel startup_empty startup_text startup_driver
 cmake --build "$build" --target bench
+# quorvel-kb beside CLIPS, whole processes on the same questions.
+"$root/bench/versus_clips.sh" "$build"

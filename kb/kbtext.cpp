@@ -37,23 +37,7 @@ std::string_view KeywordOf(const TKbRecord& record)
 
 std::string QuotedName(const TName& name)
 {
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string text = "\"";
-    for (const char c : name.View()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            text += '\\';
-            text += c;
-        } else if (ShownEscaped(byte)) {
-            text += "\\x";
-            text += Hex[byte >> 4];
-            text += Hex[byte & 0xF];
-        } else {
-            text += Cp1251ToUtf8(std::string_view(&c, 1));
-        }
-    }
-    text += '"';
-    return text;
+    return '"' + EscapedName(name) + '"';
 }
 
 std::string CodePointName(char32_t cp)
@@ -355,6 +339,26 @@ bool ParseRecord(TLexer& lexer, const TToken& keyword, TKbRecord& record, std::s
 }
 
 } // namespace
+
+std::string EscapedName(const TName& name)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : name.View()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            text += '\\';
+            text += c;
+        } else if (ShownEscaped(byte)) {
+            text += "\\x";
+            text += Hex[byte >> 4];
+            text += Hex[byte & 0xF];
+        } else {
+            text += Cp1251ToUtf8(std::string_view(&c, 1));
+        }
+    }
+    return text;
+}
 
 bool RecordFitsText(const TKbRecord& record)
 {

@@ -23,6 +23,10 @@
 
 namespace kb {
 
+// A name in UTF-8 as the text form writes it between its quotes: \" \\ and \xHH for
+// the bytes that would break a line or show as nothing. Every text output of a name.
+std::string EscapedName(const TName& name);
+
 // Whether a record can be written as text: a Count of 10 or less.
 bool RecordFitsText(const TKbRecord& record);
 

@@ -5,13 +5,17 @@
 set -euo pipefail
 
 # The program: the compiler and CMake, Qt's widgets with the platform plugins that show
-# them, Qt's own Russian translations for the standard dialogs, and a font.
-run_packages=(cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core)
+# them, Qt's own Russian translations for the standard dialogs, and a font; quorvel-kb's
+# command-line parser and JSON writer (both header-only).
+run_packages=(cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
+    libcli11-dev nlohmann-json3-dev)
 # The tests besides: GoogleTest, Qt Test (in qt6-base-dev), Xvfb and the X tools the X11
 # tests ask, Google Benchmark, clang for the fuzzers, and the checkers of the menu entry
-# and of the Debian package.
+# and of the Debian package, and Graphviz (its parser for the tests of quorvel-kb graph,
+# dot for its SVG).
 test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev xvfb xauth x11-utils
-    libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils dpkg-dev file lintian)
+    libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils dpkg-dev file lintian
+    graphviz libgraphviz-dev pkg-config)
 
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;

@@ -5,6 +5,7 @@
 #include "cases.h"
 #include "filetest.h"
 #include "odd_base.h"
+#include "tool_run.h"
 
 #include "kb/kbfile.h"
 #include "kb/kbtext.h"
@@ -14,9 +15,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using kb::TKbRecord;
@@ -28,32 +31,6 @@ namespace {
 const std::string Examples = QUORVEL_EXAMPLES;
 const std::string LanTxt = Examples + "/lan.txt";
 const std::string LanDat = Examples + "/lan.dat";
-
-struct TRun {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-TRun Kb(const std::vector<std::string>& args, const QString& outputFile = {})
-{
-    QStringList arguments;
-    for (const std::string& arg : args)
-        arguments << QString::fromStdString(arg);
-    QProcess process;
-    process.setProgram(QStringLiteral(QUORVEL_KB));
-    process.setArguments(arguments);
-    if (!outputFile.isEmpty())
-        process.setStandardOutputFile(outputFile);
-    process.start();
-    process.waitForFinished(-1);
-    TRun run;
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.Status = process.exitCode();
-    run.Out = process.readAllStandardOutput().toStdString();
-    run.Err = process.readAllStandardError().toStdString();
-    return run;
-}
 
 QJsonObject Json(const TRun& run)
 {
@@ -139,7 +116,7 @@ TEST_F(QuorvelKbTest, BuildReportsFilesItCannotReadOrWrite)
 {
     const TRun missing = Kb({"build", Dir / "none.txt", "-o", Dir / "x.dat"});
     EXPECT_EQ(missing.Status, 1);
-    EXPECT_EQ(missing.Err, "quorvel-kb: " + (Dir / "none.txt") + ": No such file or directory\n");
+    EXPECT_EQ(missing.Err, "quorvel-kb: " + (Dir / "none.txt") + ": File not found\n");
 
     WriteBytes(Dir / "ok.txt", "component 1 \"A\"\n");
     const TRun unwritable = Kb({"build", Dir / "ok.txt", "-o", Dir / "no/such/dir.dat"});
@@ -156,13 +133,13 @@ std::vector<TKbRecord> Components(int count)
     return records;
 }
 
-TEST_F(QuorvelKbTest, DumpWritesWhatItCanAndReportsTheRest)
+TEST_F(QuorvelKbTest, DumpThatFailsWritesNothingAndSaysWhy)
 {
     const std::vector<TKbRecord> two{Record(1, "A"), Record(2, "B")};
     WriteRecords(Dir / "cut.dat", two, std::string(50, '\0'));
     const TRun cut = Kb({"dump", Dir / "cut.dat"});
     EXPECT_EQ(cut.Status, 1);
-    EXPECT_EQ(cut.Out, kb::FormatBaseText(two));
+    EXPECT_EQ(cut.Out, "");
     EXPECT_EQ(cut.Err, "quorvel-kb: " + (Dir / "cut.dat") + ": Read beyond end of file after record 2\n");
 
     TKbRecord eleven = Record(5, "Много", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 1);
@@ -170,15 +147,15 @@ TEST_F(QuorvelKbTest, DumpWritesWhatItCanAndReportsTheRest)
     WriteRecords(Dir / "eleven.dat", {two[0], eleven, two[1]});
     const TRun wide = Kb({"dump", Dir / "eleven.dat"});
     EXPECT_EQ(wide.Status, 1);
-    EXPECT_EQ(wide.Out, kb::FormatBaseText({two[0]}));
+    EXPECT_EQ(wide.Out, "");
     EXPECT_EQ(wide.Err,
         "quorvel-kb: " + (Dir / "eleven.dat") + ": record 2 (Id 5) has a Count of 11, which the text form cannot carry\n");
 
-    // A base the program refuses is written whole, and the refusal is reported.
+    // A base the program refuses: build would refuse its text too.
     WriteRecords(Dir / "large.dat", Components(MaxFacts + 1));
     const TRun large = Kb({"dump", Dir / "large.dat"});
     EXPECT_EQ(large.Status, 1);
-    EXPECT_EQ(large.Out, kb::FormatBaseText(Components(MaxFacts + 1)));
+    EXPECT_EQ(large.Out, "");
     EXPECT_EQ(large.Err, "quorvel-kb: " + (Dir / "large.dat")
             + ": more than the program holds (50 facts, 40 derived facts); the program refuses to load it\n");
 
@@ -228,7 +205,7 @@ TEST_F(QuorvelKbTest, LanDatHasNoProblems)
     const TRun text = Kb({"check", LanDat});
     EXPECT_EQ(text.Status, 0);
     EXPECT_EQ(text.Out, "");
-    EXPECT_EQ(text.Err, "");
+    EXPECT_EQ(text.Err, "quorvel-kb: " + LanDat + ": no problems found\n");
     const TRun json = Kb({"check", "--json", LanDat});
     EXPECT_EQ(json.Status, 0);
     EXPECT_EQ(Json(json), ParseObject(R"j({"problems": []})j"));
@@ -381,6 +358,7 @@ struct TConsultCase {
     const char* Shows;
     std::vector<std::string> Args;
     const char* Answer;
+    int Status = 0; // 1 when the window refuses a choice
 };
 
 class ConsultTest : public testing::TestWithParam<TConsultCase> {};
@@ -391,7 +369,7 @@ TEST_P(ConsultTest, AnswersAsTheWindow)
     std::vector<std::string> args{"consult", LanDat, "--json"};
     args.insert(args.end(), c.Args.begin(), c.Args.end());
     const TRun run = Kb(args);
-    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Status, c.Status) << run.Err;
     EXPECT_EQ(Json(run), ParseObject(c.Answer));
 }
 
@@ -436,11 +414,13 @@ INSTANTIATE_TEST_SUITE_P(QuorvelKb, ConsultTest,
         TConsultCase{"SecondGoalRefusedAsInTheWindow",
             {"--goal-id", "34", "--goal", "Сеть 10BASE2 на тонком коаксиале", "--component-ids", "25,25,14"},
             R"j({"kind": "C", "lbneobh": [], "lbout": [], "lblish": [], "label7": null,
-                "messages": ["Возможен выбор только одной цели!", "Гипотеза подтверждена"]})j"},
+                "messages": ["Возможен выбор только одной цели!", "Гипотеза подтверждена"]})j",
+            1},
         TConsultCase{"ThirtyFirstComponentRefusedAsInTheWindow", ThirtyOne,
             R"j({"kind": "A", "lbneobh": [], "lbout": [], "lblish": [], "label7": null,
                 "messages": ["Возможен выбор не более 30 компонентов!",
-                "Невозможно собрать сеть из указанных компонентов"]})j"}),
+                "Невозможно собрать сеть из указанных компонентов"]})j",
+            1}),
     testcases::NameOfCase);
 
 TEST_F(QuorvelKbTest, ConsultTellsHowTheAnswerWasReached)
@@ -551,6 +531,13 @@ INSTANTIATE_TEST_SUITE_P(QuorvelKb, UsageTest,
         TUsageCase{"GoalIdThatIsAComponent", {"consult", "LAN", "--goal-id", "15"},
             "15 is not the Id of a derived fact: the window offers only those as the goal"},
         TUsageCase{"ComponentIdNobodyHas", {"consult", "LAN", "--component-ids", "1,99"}, "no fact has the Id 99"},
+        TUsageCase{"GoalIdNobodyHas", {"consult", "LAN", "--goal-id", "99"}, "no fact has the Id 99"},
+        TUsageCase{"GoalIdThatIsNoNumber", {"consult", "LAN", "--goal-id", "7x"}, "'7x' is not an Id"},
+        TUsageCase{"NearestWithoutComponents", {"nearest", "LAN"},
+            "no component chosen: choose with --component or --component-ids"},
+        TUsageCase{"NearestTakesNoGoal", {"nearest", "LAN", "--component-ids", "1", "--goal-id", "31"},
+            "Unknown option 'goal-id'."},
+        TUsageCase{"GraphWithoutFile", {"graph", "--svg"}, "missing FILE.dat"},
         TUsageCase{"ComponentIdsThatAreNoList", {"consult", "LAN", "--component-ids", "1;2"},
             "'1;2' is not a list of Ids such as 1,5,5"}),
     testcases::NameOfCase);
@@ -560,7 +547,7 @@ TEST_F(QuorvelKbTest, HelpGoesToStandardOutput)
     const TRun top = Kb({"--help"});
     EXPECT_EQ(top.Status, 0);
     EXPECT_EQ(top.Out.rfind("Usage: quorvel-kb [options] COMMAND", 0), 0u) << top.Out;
-    for (const char* command : {"dump", "build", "check", "consult"}) {
+    for (const char* command : {"dump", "build", "check", "consult", "nearest", "graph"}) {
         const TRun help = Kb({command, "--help"});
         EXPECT_EQ(help.Status, 0);
         EXPECT_EQ(help.Out.rfind(std::string("Usage: quorvel-kb ") + command + " [options]", 0), 0u) << help.Out;
@@ -586,9 +573,186 @@ TEST_F(QuorvelKbTest, BuildWritesThroughLinks)
 
 TEST_F(QuorvelKbTest, OutputThatCannotBeWrittenFails)
 {
-    const TRun run = Kb({"dump", LanDat}, QStringLiteral("/dev/full"));
+    const TRun run = Kb({"dump", LanDat}, "/dev/full");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, "quorvel-kb: cannot write the output: No space left on device\n");
+}
+
+TEST_F(QuorvelKbTest, ConsultShowsARefusedChoiceFirst)
+{
+    const TRun run = Kb({"consult", LanDat, "--goal-id", "34", "--goal-id", "33", "--component-ids", "25,25,14"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out.substr(0, run.Out.find("\n\n")),
+        "Message: Возможен выбор только одной цели!\n"
+        "Message: Гипотеза подтверждена");
+}
+
+// One cause, one message: a file that is not there reads the same for every command.
+TEST_F(QuorvelKbTest, AMissingFileReadsTheSameForEveryCommand)
+{
+    const std::string none = Dir / "none.dat";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"dump", none},
+             {"dump", "--json", none}, {"check", none}, {"check", "--json", none}, {"consult", none},
+             {"nearest", none, "--component-ids", "1"}, {"graph", none}, {"build", none, "-o", Dir / "x.dat"}}) {
+        const TRun run = Kb(args);
+        EXPECT_EQ(run.Status, 1) << args.front();
+        EXPECT_EQ(run.Err, "quorvel-kb: " + none + ": File not found\n") << args.front();
+    }
+}
+
+// Whether a text holds no control character but its line ends.
+bool OnlyLineEnds(const std::string& text)
+{
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\n') || byte == 0x7F;
+    });
+}
+
+TEST_F(QuorvelKbTest, NamesWithControlCharactersStayOnTheirLine)
+{
+    WriteRecords(Dir / "base.dat",
+        {Record(1, "Провод\nмедный"), Record(2, "Провод\nмедный"), Record(3, "Сеть\tместная", {1, 2}, 1)});
+    const std::string base = Dir / "base.dat";
+
+    const TRun check = Kb({"check", base});
+    EXPECT_EQ(check.Out, "duplicate-name: the name «Провод\\x0Aмедный» is used by 2 facts: Ids 1, 2\n");
+
+    const TRun consult = Kb({"consult", base, "--component-ids", "1,2"});
+    EXPECT_EQ(consult.Out.substr(0, consult.Out.find("\n\n")),
+        "Сеть собранная из указанных компонентов:\n  Сеть\\x09местная");
+    EXPECT_NE(consult.Out.find("«Провод\\x0Aмедный» (1)"), std::string::npos) << consult.Out;
+
+    const TRun nearest = Kb({"nearest", base, "--component-ids", "1"});
+    EXPECT_EQ(nearest.Out, "«Сеть\\x09местная» (3): 1 component off\n"
+                           "  Не хватает компонентов:\n"
+                           "    Провод\\x0Aмедный\n");
+
+    const TRun unknown = Kb({"consult", base, "--component", "Провод\nстальной"});
+    EXPECT_EQ(unknown.Err.substr(0, unknown.Err.find('\n')), "quorvel-kb: no fact is named «Провод\\x0Aстальной»");
+
+    for (const TRun& run : {check, consult, nearest, unknown, Kb({"dump", base}), Kb({"graph", base})}) {
+        EXPECT_TRUE(OnlyLineEnds(run.Out)) << run.Out;
+        EXPECT_TRUE(OnlyLineEnds(run.Err)) << run.Err;
+    }
+    // JSON carries the names as they are, in its own escapes.
+    EXPECT_EQ(Json(Kb({"dump", "--json", base})).value("facts").toArray().at(0).toObject().value("name").toString(),
+        QStringLiteral("Провод\nмедный"));
+}
+
+TEST_F(QuorvelKbTest, BuildWritesToStandardOutputAndToStreamsAsTheyAre)
+{
+    const std::string lan = ReadBytes(LanDat);
+    EXPECT_EQ(Kb({"build", LanTxt, "-o", "-"}).Out, lan);
+    EXPECT_EQ(Kb({"build", LanTxt, "--output=/dev/stdout"}).Out, lan);
+
+    // Standard output sent to a file: the file gets the records.
+    const TRun redirected = Kb({"build", LanTxt, "-o", "/dev/stdout"}, Dir / "out.dat");
+    EXPECT_EQ(redirected.Status, 0) << redirected.Err;
+    EXPECT_EQ(ReadBytes(Dir / "out.dat"), lan);
+
+    // A named pipe is written into and stays a pipe.
+    const std::string fifo = Dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadBytes(fifo); });
+    const TRun piped = Kb({"build", LanTxt, "-o", fifo});
+    reader.join();
+    EXPECT_EQ(piped.Status, 0) << piped.Err;
+    EXPECT_EQ(received, lan);
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"out.dat", "pipe"}));
+}
+
+TEST_F(QuorvelKbTest, FileNamesAreBytes)
+{
+    const std::string name = "база-\xFF\xFE.dat"; // not UTF-8
+    const TRun build = Kb({"build", LanTxt, "-o", Dir / name});
+    EXPECT_EQ(build.Status, 0) << build.Err;
+    EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{name}));
+    EXPECT_EQ(Kb({"dump", Dir / name}).Out, ReadBytes(LanTxt));
+
+    const TRun missing = Kb({"check", Dir / ("нет-\xFF.dat")});
+    EXPECT_EQ(missing.Err, "quorvel-kb: " + (Dir / ("нет-\xFF.dat")) + ": File not found\n");
+}
+
+// A file far longer than any base is refused after reading what a base can be, not
+// read to its end (the files here are sparse: they take no room).
+TEST_F(QuorvelKbTest, AFileLongerThanAnyBaseIsRefused)
+{
+    const std::string huge = Dir / "huge.dat";
+    WriteBytes(huge, "");
+    std::filesystem::resize_file(huge, std::uintmax_t(1) << 30);
+    const std::string says = "quorvel-kb: " + huge
+        + ": the file goes on past 10000 records, far more than any knowledge base holds; it is not read further\n";
+    for (const std::vector<std::string>& args :
+        std::vector<std::vector<std::string>>{{"dump", huge}, {"check", huge}, {"graph", huge}}) {
+        const TRun run = Kb(args);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, says) << args.front();
+    }
+    const TRun consult = Kb({"consult", huge});
+    EXPECT_EQ(consult.Err, "quorvel-kb: " + huge + ": База не загружена: в файле больше 50 фактов!\n");
+
+    const std::string text = Dir / "huge.txt";
+    WriteBytes(text, "");
+    std::filesystem::resize_file(text, std::uintmax_t(1) << 30);
+    const TRun build = Kb({"build", text, "-o", Dir / "x.dat"});
+    EXPECT_EQ(build.Status, 1);
+    EXPECT_EQ(build.Err, "quorvel-kb: " + text
+            + ": longer than 16 MiB, far more than the text of any knowledge base; it is not read further\n");
+}
+
+// A base where the nearest networks are known: N1 = A B, N2 = A C, the assembly S = B C,
+// and N3 built on L, an assembly that is its own constituent.
+std::vector<TKbRecord> NearBase()
+{
+    return {Record(1, "A"), Record(2, "B"), Record(3, "C"), Record(4, "N1", {1, 2}, 1), Record(5, "N2", {1, 3}, 1),
+        Record(6, "S", {2, 3}, 0), Record(7, "L", {7, 1}, 0), Record(8, "N3", {7, 1}, 1)};
+}
+
+TEST_F(QuorvelKbTest, NearestListsTheNetworksNearestFirst)
+{
+    WriteRecords(Dir / "near.dat", NearBase());
+    const TRun text = Kb({"nearest", Dir / "near.dat", "--component", "A", "--component", "B"});
+    EXPECT_EQ(text.Status, 0) << text.Err;
+    EXPECT_EQ(text.Out,
+        "«N1» (4): 0 components off\n"
+        "  Message: Гипотеза подтверждена\n"
+        "«N2» (5): 2 components off\n"
+        "  Не хватает компонентов:\n"
+        "    C\n"
+        "  Лишние компоненты:\n"
+        "    B\n"
+        "«N3» (8)\n"
+        "  Message: Ошибка в базе знаний: «L» входит в собственный состав\n");
+
+    // With the assemblies, ties keep the file order: N2 before S.
+    const TRun all = Kb({"nearest", Dir / "near.dat", "--component-ids", "2,1", "--all", "--json"});
+    EXPECT_EQ(all.Status, 0) << all.Err;
+    EXPECT_EQ(Json(all), ParseObject(R"j({"chosen": [2, 1], "messages": [], "nearest": [
+        {"id": 4, "name": "N1", "network": true, "distance": 0, "missing": [], "superfluous": [],
+            "messages": ["Гипотеза подтверждена"]},
+        {"id": 5, "name": "N2", "network": true, "distance": 2, "missing": ["C"], "superfluous": ["B"],
+            "messages": []},
+        {"id": 6, "name": "S", "network": false, "distance": 2, "missing": ["C"], "superfluous": ["A"],
+            "messages": []},
+        {"id": 7, "name": "L", "network": false, "distance": null, "missing": [], "superfluous": [],
+            "messages": ["Ошибка в базе знаний: «L» входит в собственный состав"]},
+        {"id": 8, "name": "N3", "network": true, "distance": null, "missing": [], "superfluous": [],
+            "messages": ["Ошибка в базе знаний: «L» входит в собственный состав"]}]})j"));
+}
+
+TEST_F(QuorvelKbTest, NearestSaysARefusedChoiceFirst)
+{
+    std::vector<std::string> args{"nearest", LanDat};
+    args.insert(args.end(), ThirtyOne.begin(), ThirtyOne.end());
+    const TRun run = Kb(args);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "Message: Возможен выбор не более 30 компонентов!");
 }
 
 } // namespace

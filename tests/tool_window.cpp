@@ -44,6 +44,7 @@ struct TAnswer {
     QStringList Lblish;
     QString Label7; // empty when the caption is not changed
     QStringList Messages;
+    int Status = 0; // the tool's exit status
 };
 
 QStringList Strings(const QJsonValue& value)
@@ -62,13 +63,15 @@ TAnswer ToolAnswer(const std::vector<TPick>& picks)
     QProcess process;
     process.start(QStringLiteral(QUORVEL_KB), args);
     process.waitForFinished(-1);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     const QJsonObject json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
     return {Strings(json["lbneobh"]), Strings(json["lbout"]), Strings(json["lblish"]),
-        json["label7"].isNull() ? QString() : json["label7"].toString(), Strings(json["messages"])};
+        json["label7"].isNull() ? QString() : json["label7"].toString(), Strings(json["messages"]),
+        process.exitCode()};
 }
 
-class ToolWindowTest : public WindowTest, public testing::WithParamInterface<TWindowCase> {
+// The main window with lan.dat loaded through its menu, and a consultation as the user
+// makes it there.
+class LanWindowTest : public WindowTest {
 protected:
     void SetUp() override
     {
@@ -118,6 +121,8 @@ protected:
     }
 };
 
+class ToolWindowTest : public LanWindowTest, public testing::WithParamInterface<TWindowCase> {};
+
 TEST_P(ToolWindowTest, GivesTheWindowsAnswer)
 {
     const TWindowCase& c = GetParam();
@@ -129,6 +134,10 @@ TEST_P(ToolWindowTest, GivesTheWindowsAnswer)
     EXPECT_EQ(tool.Lblish, window.Lblish);
     EXPECT_EQ(tool.Label7, window.Label7);
     EXPECT_EQ(tool.Messages, window.Messages);
+    // A choice that the window refuses makes the tool's exit status 1.
+    const bool refused = window.Messages.contains(QStringLiteral("Возможен выбор только одной цели!"))
+        || window.Messages.contains(QStringLiteral("Возможен выбор не более 30 компонентов!"));
+    EXPECT_EQ(tool.Status, refused ? 1 : 0);
     // Every row shows something, so no kind of answer passes here as two empty ones.
     EXPECT_FALSE(window.Lbneobh.isEmpty() && window.Lbout.isEmpty() && window.Lblish.isEmpty()
         && window.Messages.isEmpty());
@@ -166,6 +175,61 @@ INSTANTIATE_TEST_SUITE_P(LanDat, ToolWindowTest,
         TWindowCase{"HypothesisOnTheWrongMedium", With(Components({23, 23, 21, 8, 8}), {{true, 33}})},
         TWindowCase{"SecondGoalRefused", With(Components({25, 25}), {{true, 34}, {true, 33}, {false, 14}})},
         TWindowCase{"NothingChosen", {}}),
+    testcases::NameOfCase);
+
+// nearest checks a choice against every derived fact as the window's goal: for each one
+// its lists and messages are those that the window shows for that choice and that goal.
+struct TNearestCase {
+    const char* Shows;
+    std::vector<int> Components;
+};
+
+class NearestWindowTest : public LanWindowTest, public testing::WithParamInterface<TNearestCase> {};
+
+TEST_P(NearestWindowTest, AgreesWithTheWindowForEveryNetwork)
+{
+    QStringList ids;
+    for (const int id : GetParam().Components)
+        ids << QString::number(id);
+    QProcess process;
+    process.start(QStringLiteral(QUORVEL_KB),
+        {QStringLiteral("nearest"), LanDat, QStringLiteral("--all"), QStringLiteral("--json"),
+            QStringLiteral("--component-ids"), ids.join(QLatin1Char(','))});
+    process.waitForFinished(-1);
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QJsonArray nearest = QJsonDocument::fromJson(process.readAllStandardOutput()).object()["nearest"].toArray();
+    ASSERT_EQ(nearest.size(), RuleCount);
+
+    int lastDistance = -1;
+    int lastRow = -1;
+    for (const QJsonValue& item : nearest) {
+        const int id = item["id"].toInt();
+        std::vector<TPick> picks;
+        for (const int component : GetParam().Components)
+            picks.push_back({false, component});
+        picks.push_back({true, id});
+        const TAnswer window = WindowAnswer(picks);
+        EXPECT_EQ(Strings(item["missing"]), window.Lbout) << id;
+        EXPECT_EQ(Strings(item["superfluous"]), window.Lblish) << id;
+        EXPECT_EQ(Strings(item["messages"]), window.Messages) << id;
+        EXPECT_TRUE(window.Lbneobh.isEmpty());
+        EXPECT_EQ(item["network"].toBool(), Rules[GoalRow(id) + 1].IsGoal == 1);
+        // Nearest first, ties in the order of the file.
+        const int distance = item["distance"].toInt();
+        EXPECT_EQ(distance, window.Lbout.size() + window.Lblish.size());
+        EXPECT_TRUE(distance > lastDistance || (distance == lastDistance && GoalRow(id) > lastRow)) << id;
+        lastDistance = distance;
+        lastRow = GoalRow(id);
+        Seam.Boxes.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LanDat, NearestWindowTest,
+    testing::Values(TNearestCase{"AnAssemblyTheSwitchAndARouter", {24, 13, 18}},
+        TNearestCase{"TheComponentsOfTheSwitchedNetwork", {1, 3, 10, 11, 13}},
+        TNearestCase{"AWirelessStationAndAPrinter", {25, 14, 20}},
+        TNearestCase{"AComputerAndAWirelessAdapter", {1, 4}},
+        TNearestCase{"ANetworkItself", {33}}),
     testcases::NameOfCase);
 
 } // namespace

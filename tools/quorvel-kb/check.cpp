@@ -1,7 +1,7 @@
 #include "check.h"
 
 #include "inference/chaining.h"
-#include "kb/cp1251.h"
+#include "kb/kbtext.h"
 #include "platform/typedfile.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ using kb::TKbRecord;
 
 std::string Quoted(const TName& name)
 {
-    return "«" + kb::NameToUtf8(name) + "»";
+    return "«" + kb::EscapedName(name) + "»";
 }
 
 std::string Title(const TKbRecord& record)

@@ -4,6 +4,7 @@
 #include "inference/choice.h"
 #include "inference/result.h"
 #include "kb/cp1251.h"
+#include "kb/kbtext.h"
 #include "kb/variables.h"
 
 #include <algorithm>
@@ -38,13 +39,6 @@ void SeeStep(void* context, TStep step, std::int32_t subject)
     static_cast<TStepsSeen*>(context)->push_back(std::move(seen));
 }
 
-// «name» (Id) of the first fact with the Id, or the bare Id when no fact has it.
-std::string Title(std::int32_t id)
-{
-    const int k = FactIndexOf(id);
-    return k != 0 ? "«" + kb::NameToUtf8(Facts[k].Name) + "» (" + std::to_string(id) + ")" : std::to_string(id);
-}
-
 std::string Titles(const std::vector<std::int32_t>& ids)
 {
     std::string text;
@@ -59,14 +53,6 @@ std::string Spaced(const std::vector<std::int32_t>& ids)
     for (const std::int32_t id : ids)
         text += (text.empty() ? "" : " ") + std::to_string(id);
     return text.empty() ? "(empty)" : text;
-}
-
-std::vector<std::string> Utf8Names(const std::vector<TName>& names)
-{
-    std::vector<std::string> out;
-    for (const TName& name : names)
-        out.push_back(kb::NameToUtf8(name));
-    return out;
 }
 
 // The distinct Ids of the facts that have this name.
@@ -176,6 +162,25 @@ char KindLetter(inference::TConsultKind kind)
 
 } // namespace
 
+std::string Title(std::int32_t id)
+{
+    const int k = FactIndexOf(id);
+    return k != 0 ? "«" + kb::EscapedName(Facts[k].Name) + "» (" + std::to_string(id) + ")" : std::to_string(id);
+}
+
+std::vector<std::string> Choose(const std::vector<TChoice>& choices)
+{
+    // A component is the first fact with its Id, a goal the first rule of the derived fact.
+    std::vector<std::string> refusals;
+    for (const TChoice& choice : choices) {
+        const inference::TChoiceAnswer answer = choice.Goal ? inference::ChooseGoal(inference::FirstRuleOf(choice.Id))
+                                                            : inference::ChooseComponent(FactIndexOf(choice.Id));
+        if (answer.Verdict == inference::TChoiceVerdict::Refused)
+            refusals.push_back(answer.Message);
+    }
+    return refusals;
+}
+
 std::optional<std::int32_t> ComponentByName(const std::string& utf8Name, std::string& error)
 {
     const std::vector<std::int32_t> ids = IdsNamed(utf8Name);
@@ -214,14 +219,7 @@ bool IsGoalId(std::int32_t id)
 TConsultation Consult(const std::vector<TChoice>& choices)
 {
     TConsultation consultation;
-    // The choosing, through the window's own choosing commands: a component is the
-    // first fact with its Id, a goal the first rule of the derived fact.
-    for (const TChoice& choice : choices) {
-        const inference::TChoiceAnswer answer = choice.Goal ? inference::ChooseGoal(inference::FirstRuleOf(choice.Id))
-                                                            : inference::ChooseComponent(FactIndexOf(choice.Id));
-        if (answer.Verdict == inference::TChoiceVerdict::Refused)
-            consultation.Messages.push_back(answer.Message);
-    }
+    consultation.Refusals = Choose(choices);
     const inference::TConsultKind kind = inference::ConsultKind();
     consultation.Kind = KindLetter(kind);
     const std::vector<std::int32_t> chosen = Ids(Selected.Used(SelCount));
@@ -236,9 +234,9 @@ TConsultation Consult(const std::vector<TChoice>& choices)
     const std::vector<std::int32_t> leftChosen = Ids(Selected.Used(SelCount));
     inference::EndConsultation();
 
-    consultation.Lbneobh = Utf8Names(outcome.Network);
-    consultation.Lbout = Utf8Names(outcome.Missing);
-    consultation.Lblish = Utf8Names(outcome.Surplus);
+    consultation.Lbneobh = outcome.Network;
+    consultation.Lbout = outcome.Missing;
+    consultation.Lblish = outcome.Surplus;
     if (!outcome.Caption.empty())
         consultation.Label7 = outcome.Caption;
     if (!outcome.Message.empty())

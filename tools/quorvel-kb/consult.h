@@ -3,6 +3,8 @@
 // buttons make them, then its Result command, with the same inference code; and the
 // steps of the chaining that led to the answer. Works on the loaded store.
 
+#include "kb/variables.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,12 +20,13 @@ struct TChoice {
 // Texts in UTF-8.
 struct TConsultation {
     char Kind = 'D'; // A components only, B goal only, C hypothesis check, D nothing chosen
-    std::vector<std::string> Lbneobh;
-    std::vector<std::string> Lbout;
-    std::vector<std::string> Lblish;
+    std::vector<TName> Lbneobh;
+    std::vector<TName> Lbout;
+    std::vector<TName> Lblish;
     std::optional<std::string> Label7; // the new caption; nothing when it is not changed
-    std::vector<std::string> Messages; // every message box, in the order shown
-    std::vector<std::string> Trace;    // how the answer was reached, one line each
+    std::vector<std::string> Refusals; // the messages of choices refused, shown while choosing
+    std::vector<std::string> Messages; // the messages of the Result command, in the order shown
+    std::vector<std::string> Trace;    // how the answer was reached, one line each, names escaped
 };
 
 // The Id that a component's name stands for; nothing with error set when no fact, or
@@ -35,6 +38,14 @@ std::optional<std::int32_t> GoalByName(const std::string& utf8Name, std::string&
 // components).
 bool IsGoalId(std::int32_t id);
 
+// Makes the choices one by one, as the window's arrow buttons do; the messages of the
+// choices that the window refuses, in order.
+std::vector<std::string> Choose(const std::vector<TChoice>& choices);
+
 TConsultation Consult(const std::vector<TChoice>& choices);
+
+// «name» (Id) of the first fact with the Id, the name escaped, or the bare Id when no
+// fact has it.
+std::string Title(std::int32_t id);
 
 } // namespace kbtool

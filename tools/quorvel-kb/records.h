@@ -1,6 +1,6 @@
 #pragma once
 // The records of a knowledge-base file as they stand, before the load makes facts and
-// rules of them: what dump and check look at.
+// rules of them: what dump, check and graph look at; and the writing of a new file.
 
 #include "kb/kbfile.h"
 
@@ -10,16 +10,29 @@
 
 namespace kbtool {
 
+// More records than any knowledge base holds by far: reading stops after these, so a
+// huge file costs no more than a base would.
+inline constexpr std::size_t MaxRecordsRead = 10000;
+
 struct TRecordRead {
     std::vector<kb::TKbRecord> Records; // every complete record, in file order
     std::optional<std::string> Error;   // the error that ended the reading early
+    bool TooLong = false;               // the file goes on past MaxRecordsRead records
 };
 
 // Raises platform::EInOutError when the file cannot be opened.
 TRecordRead ReadRecords(const std::string& path);
 
-// Writes the records as a new file that replaces path only once it is complete.
-// Raises platform::EInOutError on failure.
+// The message for a file that goes on past MaxRecordsRead records.
+std::string TooLongText();
+
+// Writes the records: "-" to standard output; a path that is not a regular file (a
+// pipe, a device, /dev/stdout) as it is; any other as a new file that replaces path
+// only once it is complete. Raises platform::EInOutError on failure.
 void WriteRecords(const std::string& path, const std::vector<kb::TKbRecord>& records);
+
+// The whole of a text file, at most maxBytes of it; raises platform::EInOutError when it
+// cannot be read, and sets tooLong when it goes on past maxBytes.
+std::string ReadText(const std::string& path, std::size_t maxBytes, bool& tooLong);
 
 } // namespace kbtool

@@ -1,0 +1,128 @@
+// quorvel-kb graph: the DOT text read back with Graphviz's own parser, its nodes with
+// their shapes and marks and its edges with their multiplicities, and the SVG that
+// Graphviz's dot draws of it.
+
+#include "filetest.h"
+#include "odd_base.h"
+#include "tool_run.h"
+
+#include <graphviz/cgraph.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+
+using oddbase::Bytes;
+using oddbase::Record;
+
+namespace {
+
+struct TNode {
+    std::string Label, Shape, Style, Color;
+    bool operator==(const TNode& other) const
+    {
+        return std::tie(Label, Shape, Style, Color) == std::tie(other.Label, other.Shape, other.Style, other.Color);
+    }
+};
+
+void PrintTo(const TNode& node, std::ostream* os)
+{
+    *os << "{" << node.Label << ", " << node.Shape << ", " << node.Style << ", " << node.Color << "}";
+}
+
+using TEdge = std::tuple<std::string, std::string, std::string>; // from, to, label
+
+struct TGraph {
+    bool Parsed = false;
+    std::map<std::string, TNode> Nodes;
+    std::set<TEdge> Edges;
+};
+
+std::string Attribute(void* object, const char* name)
+{
+    const char* value = agget(object, const_cast<char*>(name));
+    return value ? value : "";
+}
+
+TGraph Parse(const std::string& dot)
+{
+    TGraph graph;
+    Agraph_t* g = agmemread(dot.c_str());
+    if (!g)
+        return graph;
+    graph.Parsed = agisdirected(g) != 0;
+    for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n)) {
+        graph.Nodes[agnameof(n)] = {Attribute(n, "label"), Attribute(n, "shape"), Attribute(n, "style"),
+            Attribute(n, "color")};
+        for (Agedge_t* e = agfstout(g, n); e; e = agnxtout(g, e))
+            graph.Edges.insert({agnameof(agtail(e)), agnameof(aghead(e)), Attribute(e, "label")});
+    }
+    agclose(g);
+    return graph;
+}
+
+class GraphTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A patch cord of a cable and two plugs, a network of two cords and a hub, a
+        // network that needs a fact nobody has, a spare part, and a name with quotes.
+        WriteBytes(Base, Bytes({Record(1, "Кабель"), Record(2, "Разъём"), Record(3, "Хаб"),
+                             Record(4, "Патч-корд", {1, 2, 2}), Record(5, "Сеть", {4, 4, 3}, 1),
+                             Record(6, "Сеть без хаба", {4, 9}, 1), Record(7, "Запас"),
+                             Record(8, "Имя \"в кавычках\""), Record(10, "Сборка", {1, 3})}));
+    }
+
+    TTempDir Dir;
+    const std::string Base = Dir / "base.dat";
+};
+
+TEST_F(GraphTest, DrawsEveryFactAndEveryConstituent)
+{
+    const TRun run = Kb({"graph", Base});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const TGraph graph = Parse(run.Out);
+    ASSERT_TRUE(graph.Parsed) << run.Out;
+
+    EXPECT_EQ(graph.Nodes, (std::map<std::string, TNode>{
+                               {"1", {"Кабель", "box", "", ""}},
+                               {"2", {"Разъём", "box", "", ""}},
+                               {"3", {"Хаб", "box", "", ""}},
+                               {"4", {"Патч-корд", "ellipse", "", ""}},
+                               {"5", {"Сеть", "doubleoctagon", "", ""}},
+                               {"6", {"Сеть без хаба", "doubleoctagon", "", "red"}},
+                               {"7", {"Запас", "box", "dashed", ""}},
+                               {"8", {"Имя \"в кавычках\"", "box", "dashed", ""}},
+                               {"9", {"Id 9: no such fact", "box", "dotted", "red"}},
+                               {"10", {"Сборка", "ellipse", "dashed", ""}},
+                           }));
+    EXPECT_EQ(graph.Edges, (std::set<TEdge>{{"4", "1", ""}, {"4", "2", "×2"}, {"5", "4", "×2"}, {"5", "3", ""},
+                               {"6", "4", ""}, {"6", "9", ""}, {"10", "1", ""}, {"10", "3", ""}}));
+}
+
+TEST_F(GraphTest, SvgIsDrawnByGraphviz)
+{
+    const TRun run = Kb({"graph", "--svg", Base});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind("<?xml", 0), 0u) << run.Out.substr(0, 200);
+    EXPECT_NE(run.Out.find("<svg"), std::string::npos);
+    for (const char* title : {"<title>7</title>", "<title>4&#45;&gt;2</title>", "<title>6&#45;&gt;9</title>"})
+        EXPECT_NE(run.Out.find(title), std::string::npos) << title;
+    EXPECT_NE(run.Out.find(">×2</text>"), std::string::npos);
+    EXPECT_NE(run.Out.find(">Имя &quot;в кавычках&quot;</text>"), std::string::npos);
+}
+
+TEST_F(GraphTest, ABaseThatDoesNotLoadIsNotDrawn)
+{
+    WriteBytes(Dir / "cut.dat", Bytes({Record(1, "A")}) + "xyz");
+    const TRun run = Kb({"graph", Dir / "cut.dat"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "quorvel-kb: " + (Dir / "cut.dat") + ": Read beyond end of file\n");
+}
+
+} // namespace

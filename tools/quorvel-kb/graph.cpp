@@ -1,0 +1,168 @@
+#include "graph.h"
+
+#include "inference/chaining.h"
+#include "kb/kbtext.h"
+#include "kb/variables.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kbtool {
+
+namespace {
+
+// A text as a quoted DOT string. The text has been escaped for one line already, with
+// backslash escapes as the text form has them; the \xHH ones keep their backslash in
+// the picture.
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i] == '"' ? "\\\"" : text[i] == '\\' ? "\\\\" : std::string(1, text[i]);
+            continue;
+        }
+        ++i;
+        out += text[i] == 'x' ? "\\\\x" : std::string{'\\', text[i]};
+    }
+    return out + "\"";
+}
+
+std::string Node(std::int32_t id)
+{
+    return "\"" + std::to_string(id) + "\"";
+}
+
+enum class TKind { Component, Assembly, Network };
+
+TKind KindOf(std::int32_t id)
+{
+    TKind kind = TKind::Component;
+    for (int k = 1; k <= RuleCount; ++k)
+        if (Rules[k].Id == id)
+            kind = Rules[k].IsGoal == 1 ? TKind::Network : (kind == TKind::Network ? kind : TKind::Assembly);
+    return kind;
+}
+
+} // namespace
+
+std::string GraphDot(const std::vector<TProblem>& problems)
+{
+    std::set<std::int32_t> used;
+    std::set<std::int32_t> facts;
+    for (int k = 1; k <= RuleCount; ++k)
+        for (int m = 1; m <= Rules[k].Count; ++m)
+            used.insert(Rules[k].Parts[m]);
+    for (int i = 1; i <= FactCount; ++i)
+        facts.insert(Facts[i].Id);
+    std::map<std::int32_t, std::string> never;
+    for (const TProblem& problem : problems)
+        if (problem.Kind == "never-derived" && !problem.Ids.empty() && !never.count(problem.Ids.front()))
+            never[problem.Ids.front()] = problem.Text;
+
+    int counts[3] = {0, 0, 0};
+    std::string nodes;
+    std::set<std::int32_t> drawn;
+    for (int i = 1; i <= FactCount; ++i) {
+        const std::int32_t id = Facts[i].Id;
+        if (!drawn.insert(id).second)
+            continue; // facts that share an Id are one node, named after the first
+        const TKind kind = KindOf(id);
+        ++counts[int(kind)];
+        std::string attributes = "label=" + Quoted(kb::EscapedName(Facts[i].Name));
+        attributes += kind == TKind::Component ? ", shape=box" : kind == TKind::Assembly ? ", shape=ellipse"
+                                                                                          : ", shape=doubleoctagon";
+        if (kind != TKind::Network && !used.count(id))
+            attributes += ", style=dashed, tooltip=\"no rule uses it\"";
+        if (const auto finding = never.find(id); finding != never.end())
+            attributes += ", color=red, fontcolor=red, penwidth=2, tooltip=" + Quoted(finding->second);
+        nodes += "    " + Node(id) + " [" + attributes + "];\n";
+    }
+    for (const std::int32_t id : used)
+        if (!facts.count(id))
+            nodes += "    " + Node(id) + " [label=\"Id " + std::to_string(id)
+                + ": no such fact\", shape=box, style=dotted, color=red, fontcolor=red];\n";
+
+    std::string edges;
+    for (int k = 1; k <= RuleCount; ++k) {
+        const TRule& rule = Rules[k];
+        std::map<std::int32_t, int> times;
+        std::vector<std::int32_t> order;
+        for (int m = 1; m <= rule.Count; ++m)
+            if (times[rule.Parts[m]]++ == 0)
+                order.push_back(rule.Parts[m]);
+        for (const std::int32_t part : order)
+            edges += "    " + Node(rule.Id) + " -> " + Node(part)
+                + (times[part] > 1 ? " [label=\"×" + std::to_string(times[part]) + "\"]" : "") + ";\n";
+    }
+
+    return "// A knowledge base drawn by quorvel-kb graph: " + std::to_string(counts[0]) + " components (boxes), "
+        + std::to_string(counts[1]) + " assemblies (ellipses), " + std::to_string(counts[2])
+        + " networks (double octagons).\n"
+          "// Dashed: no rule uses the fact. Red: a network that can never be assembled, or an Id that no fact has.\n"
+          "digraph base {\n"
+          "    graph [rankdir=LR, fontname=\"DejaVu Sans\"];\n"
+          "    node [fontname=\"DejaVu Sans\", fontsize=10];\n"
+          "    edge [fontname=\"DejaVu Sans\", fontsize=9];\n"
+        + nodes + edges + "}\n";
+}
+
+bool RenderSvg(const std::string& dot, std::string& error)
+{
+    std::fflush(stdout);
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        error = std::string("cannot run dot: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
+    char program[] = "dot";
+    char format[] = "-Tsvg";
+    char* argv[] = {program, format, nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[0]);
+    if (spawned != 0) {
+        ::close(pipeFds[1]);
+        error = spawned == ENOENT ? "cannot draw SVG: Graphviz's dot is not on the search path (Debian package graphviz)"
+                                  : std::string("cannot run dot: ") + std::strerror(spawned);
+        return false;
+    }
+    // dot may stop reading early; its exit status tells what went wrong.
+    void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);
+    std::size_t done = 0;
+    while (done < dot.size()) {
+        const ssize_t wrote = ::write(pipeFds[1], dot.data() + done, dot.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            break;
+        done += std::size_t(wrote);
+    }
+    ::close(pipeFds[1]);
+    std::signal(SIGPIPE, previous);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = "dot failed"
+            + (WIFEXITED(status) ? " with exit status " + std::to_string(WEXITSTATUS(status)) : std::string());
+        return false;
+    }
+    return true;
+}
+
+} // namespace kbtool
