@@ -37,22 +37,20 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DBUILD_
 cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
+# use_tls=0: GCC 12's LeakSanitizer records a bogus range for the thread-local block of
+# a library loaded at run time (verbosity=1 shows e.g. "DTLS 9 at 0x122e-0x800002330"),
+# and its tracer thread dies reading it at exit ("Tracer caught signal 11") after every
+# test has passed, in whichever executable loads such a library in that layout. Without
+# thread-local storage as roots it can only report more, never hide a leak; what it then
+# reports of system libraries' per-thread caches is suppressed in tests/lsan.supp.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:use_tls=0"
 
 begin "ASan+UBSan suite"
 (cd build-asan && ctest --output-on-failure --timeout 600 -LE xcb)
 done_stage "ASan+UBSan suite"
 
 begin "ASan+UBSan xcb"
-# x11_windows runs without leak detection: after its tests have passed, LeakSanitizer's
-# own tracer thread now and then dies with "Tracer caught signal 11" while it stops the
-# threads that Qt's xcb plugin winds down at exit. Its windows are the same code as the
-# offscreen window tests, which keep leak detection on, as every other executable does.
-if (cd build-asan && ctest -N -L xcb -E '^x11_windows$' | grep -q 'Test *#'); then
-    (cd build-asan && "${xvfb[@]}" ctest --output-on-failure --timeout 600 -L xcb -E '^x11_windows$')
-fi
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "${xvfb[@]}" \
-    ctest --output-on-failure --timeout 600 -R '^x11_windows$')
+(cd build-asan && "${xvfb[@]}" ctest --output-on-failure --timeout 600 -L xcb)
 done_stage "ASan+UBSan xcb"
 
 begin "fuzzers"
