@@ -42,7 +42,7 @@ QString QtFilter(const QString& filter)
 // by contents too, and reading a file such as /proc/kmsg blocks for good.
 class TNameIconProvider final : public QFileIconProvider {
 public:
-    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    using QFileIconProvider::icon;
 
     QIcon icon(const QFileInfo& info) const override
     {
@@ -93,7 +93,7 @@ public:
 
     std::optional<QString> RunFileDialog(const TFileDialogRequest& request) override
     {
-        const std::unique_ptr<QFileDialog> dialog = CreateFileDialog(request, request.Owner);
+        const std::unique_ptr<QFileDialog> dialog = CreateFileDialog(request);
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::nullopt;
         return dialog->selectedFiles().first();
@@ -107,9 +107,9 @@ TModalSeam* CurrentSeam = &RealSeam;
 
 } // namespace
 
-std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogRequest& request, QWidget* parent)
+std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogRequest& request)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent);
+    auto dialog = std::make_unique<QFileDialog>(request.Owner);
     // The icon provider and Qt's translations apply to Qt's own dialog only.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setIconProvider(&NameIconProvider());

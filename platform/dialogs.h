@@ -47,10 +47,11 @@ public:
     virtual void ShowModal(QDialog& form) = 0;
 };
 
-// The file dialog that the real seam runs for a request, ready to be shown. It is Qt's
-// own dialog (in the program's language, whatever the desktop) with file icons chosen by
-// name alone, so that a folder such as /proc never makes it read a file's contents.
-std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogRequest& request, QWidget* parent);
+// The file dialog that the real seam runs for a request, owned by the request's window
+// and ready to be shown. It is Qt's own dialog (in the program's language, whatever the
+// desktop) with file icons chosen by name alone, so that a folder such as /proc never
+// makes it read a file's contents.
+std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogRequest& request);
 
 // Installs a seam (nullptr returns to the real dialogs).
 void SetModalSeam(TModalSeam* seam);

@@ -64,7 +64,7 @@ QStringList LabelTexts(QWidget* dialog)
 
 TEST_F(DialogLanguageTest, OpenDialogSpeaksRussianAndKeepsTheProgramsFilter)
 {
-    const std::unique_ptr<QFileDialog> dialog = platform::CreateFileDialog(OpenRequest(), FmMain);
+    const std::unique_ptr<QFileDialog> dialog = platform::CreateFileDialog(OpenRequest());
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     EXPECT_EQ(ButtonTexts(dialog.get()), (QStringList{"Открыть", "Отмена"}));
@@ -80,7 +80,7 @@ TEST_F(DialogLanguageTest, SaveDialogSpeaksRussian)
     Seam.FileAnswers = {std::nullopt};
     FmMain->N3->trigger();
     ASSERT_EQ(Seam.FileDialogs.size(), 1u);
-    const std::unique_ptr<QFileDialog> dialog = platform::CreateFileDialog(Seam.FileDialogs.front(), FmMain);
+    const std::unique_ptr<QFileDialog> dialog = platform::CreateFileDialog(Seam.FileDialogs.front());
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     EXPECT_EQ(ButtonTexts(dialog.get()), (QStringList{"Отмена", "Сохранить"}));
@@ -145,7 +145,7 @@ TEST_F(DialogLanguageTest, ListingProcLeavesTheDialogResponsive)
         }
     });
     {
-        const std::unique_ptr<QFileDialog> dialog = platform::CreateFileDialog(OpenRequest(), FmMain);
+        const std::unique_ptr<QFileDialog> dialog = platform::CreateFileDialog(OpenRequest());
         QAbstractFileIconProvider* icons = dialog->iconProvider();
         ASSERT_NE(icons, nullptr);
         EXPECT_EQ(icons->type(kmsg), icons->type(QFileInfo(QStringLiteral("/proc/version"))));
