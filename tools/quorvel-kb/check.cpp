@@ -1,4 +1,5 @@
 #include "check.h"
+#include "consult.h"
 
 #include "inference/chaining.h"
 #include "kb/kbtext.h"
@@ -22,14 +23,6 @@ std::string Quoted(const TName& name)
 std::string Title(const TKbRecord& record)
 {
     return Quoted(record.Name) + " (Id " + std::to_string(record.Id) + ")";
-}
-
-std::string JoinIds(const std::vector<std::int32_t>& ids)
-{
-    std::string text;
-    for (const std::int32_t id : ids)
-        text += (text.empty() ? "" : ", ") + std::to_string(id);
-    return text;
 }
 
 // Whether the load makes a rule of the record and keeps it.

@@ -68,14 +68,6 @@ std::vector<std::int32_t> IdsNamed(const std::string& utf8Name)
     return ids;
 }
 
-std::string JoinIds(const std::vector<std::int32_t>& ids)
-{
-    std::string text;
-    for (const std::int32_t id : ids)
-        text += (text.empty() ? "" : ", ") + std::to_string(id);
-    return text;
-}
-
 void TraceForward(const TStepsSeen& steps, const std::vector<std::int32_t>& chosen, std::vector<std::string>& trace)
 {
     trace.push_back("Forward chaining from the chosen components " + Titles(chosen) + ":");
@@ -161,6 +153,14 @@ char KindLetter(inference::TConsultKind kind)
 }
 
 } // namespace
+
+std::string JoinIds(const std::vector<std::int32_t>& ids)
+{
+    std::string text;
+    for (const std::int32_t id : ids)
+        text += (text.empty() ? "" : ", ") + std::to_string(id);
+    return text;
+}
 
 std::string Title(std::int32_t id)
 {

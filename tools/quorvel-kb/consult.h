@@ -44,6 +44,9 @@ std::vector<std::string> Choose(const std::vector<TChoice>& choices);
 
 TConsultation Consult(const std::vector<TChoice>& choices);
 
+// The Ids in order, separated by ", ".
+std::string JoinIds(const std::vector<std::int32_t>& ids);
+
 // «name» (Id) of the first fact with the Id, the name escaped, or the bare Id when no
 // fact has it.
 std::string Title(std::int32_t id);
