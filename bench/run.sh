@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 
 echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; $(uname -sr)"
-cmake -S "$root" -B "$build" >/dev/null
+cmake -S "$root" -B "$build" -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" -j2 --target quorvel_bench startup_quorvel startup_empty startup_text startup_driver
 cmake --build "$build" --target bench
 # quorvel-kb beside CLIPS, whole processes on the same questions.

@@ -12,15 +12,7 @@ runs=${2:-300}
 warmup=30
 
 # CLIPS (Debian clips) and GNU time, when missing.
-missing=()
-command -v clips >/dev/null || missing+=(clips)
-[ -x /usr/bin/time ] || missing+=(time)
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "Installing: ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}" >/dev/null
-fi
+"$root/scripts/deps.sh" bench
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null

@@ -1,5 +1,5 @@
 #pragma once
-// A stored name as a window (or quorvel-kb's JSON) shows it: the Windows-1251 bytes of
+// A stored name as a window shows it: the Windows-1251 bytes of
 // the store in Unicode. Header only, so that it needs nothing of Qt but QString.
 
 #include "kb/cp1251.h"

@@ -82,9 +82,10 @@ bool FileExists(const std::string& path)
 bool NameTaken(const std::string& path)
 {
     struct stat st {};
+    // A name that stands, even as a link that leads nowhere, unless it is a folder.
     if (::lstat(path.c_str(), &st) != 0)
         return false;
-    return !S_ISLNK(st.st_mode) ? !S_ISDIR(st.st_mode) : ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+    return ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for a purpose: "run" (build and start
-# the program) or "test" (build and run every test). Uses sudo when not root, and
+# the program), "test" (build and run every test) or "bench" (what bench/versus_clips.sh
+# runs besides). Uses sudo when not root, and
 # refreshes the package lists first when they are empty.
 set -euo pipefail
 
@@ -20,7 +21,8 @@ test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev xvfb xa
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    bench) wanted=(clips time) ;;
+    *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()
