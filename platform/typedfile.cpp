@@ -328,19 +328,12 @@ void TRecordFile::Read(void* record)
     }
 }
 
-void TRecordFile::Write(const void* record)
+void WriteAll(int fd, const void* data, std::size_t size)
 {
-    if (Fd < 0 || !Writing)
-        throw EInOutError::FromErrno(EBADF);
-    const auto* in = static_cast<const char*>(record);
-    if (InPlace) {
-        NewBytes.append(in, RecordSize);
-        Position += static_cast<long long>(RecordSize);
-        return;
-    }
+    const auto* in = static_cast<const char*>(data);
     std::size_t done = 0;
-    while (done < RecordSize) {
-        const ssize_t n = ::write(Fd, in + done, RecordSize - done);
+    while (done < size) {
+        const ssize_t n = ::write(fd, in + done, size - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -349,8 +342,18 @@ void TRecordFile::Write(const void* record)
         if (n == 0)
             throw EInOutError(TIoCause::DiskFull, 0);
         done += static_cast<std::size_t>(n);
-        Position += n;
     }
+}
+
+void TRecordFile::Write(const void* record)
+{
+    if (Fd < 0 || !Writing)
+        throw EInOutError::FromErrno(EBADF);
+    if (InPlace)
+        NewBytes.append(static_cast<const char*>(record), RecordSize);
+    else
+        WriteAll(Fd, record, RecordSize);
+    Position += static_cast<long long>(RecordSize);
 }
 
 void TRecordFile::Close()

@@ -44,6 +44,10 @@ bool FileExists(const std::string& path);
 // (also one that leads nowhere or in a loop) or anything else that is not a folder.
 bool NameTaken(const std::string& path);
 
+// Writes all size bytes of data to fd, again after an interruption; raises the error of a
+// failed write, and "Disk full" when nothing more is taken.
+void WriteAll(int fd, const void* data, std::size_t size);
+
 class TRecordFile {
 public:
     explicit TRecordFile(std::size_t recordSize);

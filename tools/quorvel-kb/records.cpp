@@ -39,17 +39,7 @@ void WriteAll(int fd, const std::vector<kb::TKbRecord>& records)
 {
     for (const kb::TKbRecord& record : records) {
         const kb::TKbBytes bytes = kb::EncodeRecord(record);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (wrote < 0 && errno == EINTR)
-                continue;
-            if (wrote < 0)
-                throw platform::EInOutError::FromErrno(errno);
-            if (wrote == 0)
-                throw platform::EInOutError(platform::TIoCause::DiskFull, 0);
-            done += std::size_t(wrote);
-        }
+        platform::WriteAll(fd, bytes.data(), bytes.size());
     }
 }
 
