@@ -2,6 +2,7 @@
 #include "consult.h"
 
 #include "inference/chaining.h"
+#include "inference/choice.h"
 #include "kb/kbtext.h"
 #include "platform/typedfile.h"
 
@@ -261,9 +262,7 @@ void GoalsThatOverflow(TChecker& checker)
 {
     for (const std::int32_t id : RuleIds([](const TRule&) { return true; })) {
         GoalCount = 0;
-        for (int k = 1; k <= FactCount && GoalCount < MaxGoals; ++k)
-            if (Facts[k].Id == id)
-                Goals[++GoalCount] = id;
+        inference::ChooseGoal(inference::FirstRuleOf(id));
         BackwardChain();
         if (ChainFault == TChainFault::NeededFull)
             checker.Add("too-many-needed", {id},

@@ -17,13 +17,9 @@ std::vector<TNearness> Nearest(bool all)
         if (inference::FirstRuleOf(rule.Id) != k || (!all && rule.IsGoal != 1))
             continue;
         // The same choice each time, then this network as the goal, and "Результат".
-        SelCount = KnownCount = GoalCount = 0;
-        for (const std::int32_t id : chosen) {
-            ++SelCount;
-            Selected[SelCount] = id;
-            Known[SelCount] = id;
-        }
-        KnownCount = SelCount;
+        inference::EndConsultation();
+        for (const std::int32_t id : chosen)
+            inference::ChooseComponent(FactIndexOf(id));
         inference::ChooseGoal(k);
         const inference::TResultOutcome outcome = inference::EvaluateResult();
         inference::EndConsultation();
