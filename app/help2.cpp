@@ -3,6 +3,7 @@
 #include "platform/pictures.h"
 #include "platform/application.h"
 #include "platform/click.h"
+#include "platform/dialogs.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,11 +11,8 @@
 
 TForm2* Form2 = nullptr;
 
-// A dialog frame with a title and a close box only: no minimise or maximise button, so
-// that the modal box cannot be hidden while the main window waits for it.
 TForm2::TForm2()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint
-              | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(nullptr, platform::FixedDialogFrame)
 {
     setWindowTitle(QStringLiteral("О программе..."));
     Image1 = new QLabel(this);

@@ -113,11 +113,8 @@ const QString MsgBadChars = QStringLiteral("Название содержит н
 
 } // namespace
 
-// A fixed dialog frame with only a close box: a modal window that could be minimised
-// would leave the main window waiting with nothing to answer.
 TForm1::TForm1()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint
-              | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(nullptr, platform::FixedDialogFrame)
 {
     setWindowTitle(QStringLiteral("Редактирование базы знаний"));
     QPalette pal = palette();

@@ -4,6 +4,7 @@
 // installs its own seam, which answers each request and records what was shown.
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,11 @@ class QFileDialog;
 class QWidget;
 
 namespace platform {
+
+// The frame of a modal window: a title and a close box, fixed in size, and no minimise
+// or maximise button, so that it cannot be hidden while the window below waits for it.
+inline constexpr Qt::WindowFlags FixedDialogFrame = Qt::Dialog | Qt::CustomizeWindowHint
+    | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 enum class TMsgIcon { None, Question, Exclamation, Error };
 enum class TMsgButtons { Ok, YesNo };
