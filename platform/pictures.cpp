@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace pictures {
@@ -391,12 +392,19 @@ QImage DrawGlyph(TGlyph glyph, bool disabled, qreal ratio)
     return disabled ? Disabled(image) : image;
 }
 
+// The picture at a ratio of 1, drawn by tools/draw_assets.cpp and put into the program
+// by the build (cmake/embed_picture.cmake), one 0xffRRGGBB word a pixel.
+extern const std::uint32_t PicturePixels[];
+
 QPixmap Picture()
 {
-    // At the natural size the JPEG, written from this same drawing, is quicker to decode
-    // than the drawing is to paint (it needs two more faces of the font system).
-    static const QPixmap picture = ScreenRatio() == 1 ? QPixmap(QStringLiteral(":/quorvel.jpg"))
-                                                      : QPixmap::fromImage(DrawPicture(ScreenRatio()));
+    // At the natural size the pixels that the build put into the program are shown as
+    // they lie, with no decoding and no drawing (which would need two more faces of the
+    // font system); at any other ratio the picture is drawn.
+    static const QPixmap picture = ScreenRatio() == 1
+        ? QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(PicturePixels), PictureSize.width(),
+              PictureSize.height(), PictureSize.width() * 4, QImage::Format_RGB32))
+        : QPixmap::fromImage(DrawPicture(ScreenRatio()));
     return picture;
 }
 

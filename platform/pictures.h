@@ -3,7 +3,8 @@
 // picture of the splash window and the About box, the application icon and the
 // two-state button glyphs. Each is drawn in its own logical size at the screen's device
 // pixel ratio, so it stays sharp at any scale. tools/draw_assets.cpp writes, from the
-// same drawings, the icon file installed for the desktop's menu and the picture's JPEG.
+// same drawings, the icon file installed for the desktop's menu and the picture's pixels
+// that the program holds for a ratio of 1.
 
 #include <QIcon>
 #include <QImage>
@@ -17,8 +18,8 @@ constexpr QSize GlyphSize(16, 16);
 
 enum class TGlyph { ArrowRight, ArrowLeft, Bulb, Bin, RedArrow, Book, Door };
 
-// The picture shown by the splash window and the About box, made once: decoded from
-// its JPEG at a ratio of 1, drawn at any other.
+// The picture shown by the splash window and the About box, made once: the pixels held
+// in the program at a ratio of 1, drawn at any other.
 QPixmap Picture();
 // The application icon: a microchip in 16 colours.
 QIcon ApplicationIcon();

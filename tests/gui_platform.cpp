@@ -242,6 +242,15 @@ TEST(PlainBox, CarriesTheApplicationTitle)
     EXPECT_EQ(seam.Boxes, std::vector<platform::TBoxRequest>{Plain("Условия не заданы")});
 }
 
+// The pixels held in the program are what tools/draw_assets.cpp writes from the drawing:
+// a drawing changed without writing assets/quorvel.rgb again shows here.
+TEST(Pictures, HeldPictureIsTheDrawingAtOne)
+{
+    const QImage held = pictures::Picture().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(held.size(), pictures::PictureSize);
+    EXPECT_EQ(held, pictures::DrawPicture(1).convertToFormat(QImage::Format_RGB32));
+}
+
 TEST(CodePage, AgreesWithQtsDecoder)
 {
     QStringDecoder decoder("windows-1251");

@@ -1,7 +1,9 @@
 // Writes, from the drawings that the program uses at start-up (platform/pictures.cpp), the
-// icon file that is installed for the desktop's menu and the JPEG of the picture, which
-// the program decodes at a device pixel ratio of 1; with --preview it also writes the
-// picture, the icon and every glyph at the ratios given, to look at them.
+// icon file that is installed for the desktop's menu and the picture's raw pixels
+// (quorvel.rgb: 230 x 185 pixels, rows from the top, 3 bytes a pixel in the order red,
+// green, blue), which the build puts into the program for a device pixel ratio of 1;
+// with --preview it also writes the picture, the icon and every glyph at the ratios
+// given, to look at them.
 // Build and run from the repository root:
 //   g++ -std=c++20 -fPIC -I. tools/draw_assets.cpp platform/pictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw_assets
 //   /tmp/draw_assets assets [--preview DIR 1 2 ...]
@@ -9,6 +11,7 @@
 #include "platform/pictures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSet>
 
@@ -18,9 +21,9 @@
 
 namespace {
 
-bool Save(const QImage& image, const QString& path, int quality = -1)
+bool Save(const QImage& image, const QString& path)
 {
-    if (image.save(path, nullptr, quality))
+    if (image.save(path))
         return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
@@ -40,6 +43,21 @@ QImage IndexedIcon()
     QList<QRgb> table(colours.begin(), colours.end());
     std::sort(table.begin(), table.end());
     return drawn.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither);
+}
+
+// The picture's pixels with nothing around them, as the build embeds them.
+bool SaveRaw(const QImage& picture, const QString& path)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    QFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const qsizetype row = qsizetype(rgb.width()) * 3;
+    for (int y = 0; ok && y < rgb.height(); ++y)
+        ok = file.write(reinterpret_cast<const char*>(rgb.constScanLine(y)), row) == row;
+    if (ok && file.flush())
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
 }
 
 bool Preview(const QDir& dir, qreal ratio)
@@ -69,8 +87,7 @@ int main(int argc, char** argv)
 
     const QDir out(QString::fromLocal8Bit(argv[1]));
     bool ok = Save(IndexedIcon(), out.filePath(QStringLiteral("icon.png")));
-    ok = Save(pictures::DrawPicture(1).convertToFormat(QImage::Format_RGB32), out.filePath(QStringLiteral("quorvel.jpg")), 95)
-        && ok;
+    ok = SaveRaw(pictures::DrawPicture(1), out.filePath(QStringLiteral("quorvel.rgb"))) && ok;
     if (argc > 3 && std::strcmp(argv[2], "--preview") == 0) {
         const QDir dir(QString::fromLocal8Bit(argv[3]));
         if (!dir.mkpath(QStringLiteral("."))) {
