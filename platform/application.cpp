@@ -30,6 +30,10 @@ TApplication::TApplication(int& argc, char** argv)
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
             QStringLiteral("DejaVu Sans Condensed")});
+    // The windows' font is the program's default as well, so that the message boxes and
+    // the file dialogs speak in it too, and no control made before its window's font is
+    // set loads a second face at start-up.
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     // The interface is Russian whatever the user's locale: so are Qt's own dialogs and
     // menus (the file dialogs, an edit field's context menu), from Qt's translations.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
