@@ -4,8 +4,12 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QIconEngine>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QTranslator>
 #include <stdexcept>
 
@@ -19,6 +23,67 @@ QString& TitleText()
     return title;
 }
 
+// A style's icon fetched from it the first time it is drawn or measured. A menu bar asks
+// for the icon of its overflow button as it is made, and the style's answer reads an
+// image file, which loads every image format plugin at start-up; that button is seen
+// only when the bar is too narrow for its menus.
+class TDeferredIcon : public QIconEngine {
+public:
+    TDeferredIcon(QStyle* style, QStyle::StandardPixmap which)
+        : Style(style)
+        , Which(which)
+    {
+    }
+
+    QIconEngine* clone() const override { return new TDeferredIcon(*this); }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Real().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Real().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Real().pixmap(size / scale, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Real().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Real().availableSizes(mode, state);
+    }
+
+private:
+    const QIcon& Real()
+    {
+        if (!Fetched && Style) {
+            Icon = Style->standardIcon(Which);
+            Fetched = true;
+        }
+        return Icon;
+    }
+
+    QPointer<QStyle> Style;
+    QStyle::StandardPixmap Which;
+    QIcon Icon;
+    bool Fetched = false;
+};
+
+// The platform's own style, but for the overflow buttons' icons, which it gives late.
+class TStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (!option && (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton))
+            return QIcon(new TDeferredIcon(baseStyle(), which));
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
@@ -26,6 +91,7 @@ TApplication::TApplication(int& argc, char** argv)
 {
     // Hidden windows stay alive; only the main window's closing ends the program.
     setQuitOnLastWindowClosed(false);
+    setStyle(new TStyle);
     // The windows ask for "MS Sans Serif"; where it is missing, a face of like width.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),

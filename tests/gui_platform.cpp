@@ -12,6 +12,10 @@
 
 #include <QDialog>
 #include <QHelpEvent>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QToolButton>
 #include <QToolTip>
 #include <QStringDecoder>
 #include <QTest>
@@ -249,6 +253,29 @@ TEST(Pictures, HeldPictureIsTheDrawingAtOne)
     const QImage held = pictures::Picture().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(held.size(), pictures::PictureSize);
     EXPECT_EQ(held, pictures::DrawPicture(1).convertToFormat(QImage::Format_RGB32));
+}
+
+// The menu bar's overflow button, whose icon the application's style fetches only when
+// it is needed, shows the platform style's own icon at every size.
+TEST(Style, OverflowButtonCarriesThePlatformStylesIcon)
+{
+    const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(style->baseStyle()->name()));
+    ASSERT_NE(plain, nullptr);
+    const QIcon expected = plain->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QMenuBar bar;
+    const auto* button = bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_FALSE(button->icon().isNull());
+    EXPECT_EQ(button->icon().availableSizes(), expected.availableSizes());
+    for (int side : {12, 16, 32}) {
+        SCOPED_TRACE(side);
+        EXPECT_EQ(button->icon().actualSize(QSize(side, side)), expected.actualSize(QSize(side, side)));
+        EXPECT_EQ(button->icon().pixmap(side).toImage(), expected.pixmap(side).toImage());
+        EXPECT_EQ(button->icon().pixmap(QSize(side, side), 2.0).toImage(), expected.pixmap(QSize(side, side), 2.0).toImage());
+    }
 }
 
 TEST(CodePage, AgreesWithQtsDecoder)
