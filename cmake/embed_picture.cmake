@@ -14,7 +14,10 @@ string(REGEX REPLACE "((0x[0-9a-f]+,){8})" "\\1\n" words "${words}")
 math(EXPR count "${WIDTH} * ${HEIGHT}")
 file(WRITE "${OUT}.new"
     "// Made by cmake/embed_picture.cmake from assets/quorvel.rgb; not to be edited.\n"
+    "#include \"platform/pictures.h\"\n"
     "#include <cstdint>\n"
+    "static_assert(pictures::PictureSize.width() == ${WIDTH} && pictures::PictureSize.height() == ${HEIGHT},\n"
+    "    \"the picture's size in the build differs from pictures::PictureSize\");\n"
     "namespace pictures {\n"
     "extern const std::uint32_t PicturePixels[${count}];\n"
     "alignas(16) const std::uint32_t PicturePixels[${count}] = {\n${words}\n};\n"

@@ -7,7 +7,6 @@
 #include <QIconEngine>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QTranslator>
