@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for a purpose: "run" (build and start
-# the program), "test" (build and run every test) or "bench" (what bench/versus_clips.sh
-# runs besides). Uses sudo when not root, and
-# refreshes the package lists first when they are empty.
+# the program), "test" (build and run every test), "package" (make the Debian package
+# with cpack) or "bench" (what bench/versus_clips.sh runs besides). Uses sudo when not
+# root, and refreshes the package lists first when they are empty.
 set -euo pipefail
 
 # The program: the compiler and CMake, Qt's widgets with the platform plugins that show
-# them, Qt's own Russian translations for the standard dialogs, and a font; quorvel-kb's
-# command-line parser and JSON writer (both header-only).
-run_packages=(cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
-    libcli11-dev nlohmann-json3-dev)
+# them, Qt's own Russian translations for the standard dialogs, and the face the windows
+# are laid out for (Liberation Sans, of the widths of "MS Sans Serif"; with DejaVu alone
+# headings are cut); quorvel-kb's command-line parser and JSON writer (both header-only).
+run_packages=(cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-liberation2
+    fonts-dejavu-core libcli11-dev nlohmann-json3-dev)
+# What cpack needs to make a package whose dependencies are right: dpkg-shlibdeps (in
+# dpkg-dev) and file.
+package_packages=(dpkg-dev file)
 # The tests besides: GoogleTest, Qt Test (in qt6-base-dev), Xvfb and the X tools the X11
 # tests ask, Google Benchmark, clang for the fuzzers, and the checkers of the menu entry
 # and of the Debian package, and Graphviz (its parser for the tests of quorvel-kb graph,
 # dot for its SVG).
 test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev xvfb xauth x11-utils
-    libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils dpkg-dev file lintian
-    graphviz libgraphviz-dev pkg-config)
+    libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils "${package_packages[@]}" lintian
+    graphviz libgraphviz-dev pkg-config acl)
 
+apt_options=(-y)
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
-    bench) wanted=(clips time) ;;
-    *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+    package) wanted=("${package_packages[@]}") ;;
+    # CLIPS's recommendations (a PDF viewer for its manual, GStreamer) are not run.
+    bench) wanted=(clips time); apt_options+=(--no-install-recommends) ;;
+    *) echo "usage: $0 run|test|package|bench" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -41,13 +48,15 @@ if [ "$(id -u)" -ne 0 ]; then
     fi
     sudo="sudo"
 fi
-export DEBIAN_FRONTEND=noninteractive
+# sudo clears the environment, so the setting goes on its command line: without it
+# debconf tries a dialog at every package that asks something.
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get)
 if [ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*_Packages*' -print -quit 2>/dev/null)" ]; then
-    $sudo apt-get update
+    "${apt[@]}" update
 fi
 echo "Installing: ${missing[*]}"
-if ! $sudo apt-get install -y "${missing[@]}"; then
+if ! "${apt[@]}" install "${apt_options[@]}" "${missing[@]}"; then
     # Stale lists name files the mirror no longer has: refresh once and try again.
-    $sudo apt-get update
-    $sudo apt-get install -y "${missing[@]}"
+    "${apt[@]}" update
+    "${apt[@]}" install "${apt_options[@]}" "${missing[@]}"
 fi

@@ -4,6 +4,8 @@
 # platform, both again under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # fuzzers for a bounded time, and the Debian package through lintian. Warnings fail the
 # build. The last line says whether all passed, or which stage failed.
+#   scripts/test.sh           every stage
+#   scripts/test.sh quick     install, build, the suite and the xcb tests only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -30,6 +32,12 @@ done_stage "suite"
 begin "xcb"
 (cd build && "${xvfb[@]}" ctest --output-on-failure --timeout 300 -L xcb)
 done_stage "xcb"
+
+if [ "${1:-}" = quick ]; then
+    summary=$(printf '%s, ' "${passed[@]}")
+    echo "scripts/test.sh: all passed (${summary%, }; quick: no sanitizers, fuzzers or package)"
+    exit 0
+fi
 
 begin "ASan+UBSan build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DBUILD_TESTING=ON \

@@ -84,7 +84,8 @@ bool ChildRaises(const std::string& expected, const std::function<void()>& prepa
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// In a child running as root, give up the rights that would let it ignore permissions.
+// In a child running as root, give up the rights that would let it ignore permissions;
+// an ordinary user meets them as it is.
 void DropRoot()
 {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
@@ -132,7 +133,9 @@ TEST_F(RecordFileTest, ErrorTextsUnderLimitsAndLoweredRights)
 
     WriteBytes(Path("locked.dat"), std::string(RecordSize, 'a'));
     ::chmod(Path("locked.dat").c_str(), 0);
-    ::chmod(Dir.c_str(), 0755);
+    // Read-only for its owner too, so that the refusal holds for root with its rights
+    // dropped and for an ordinary user who owns the folder alike.
+    ::chmod(Dir.c_str(), 0555);
     EXPECT_TRUE(ChildRaises("File access denied", DropRoot, [this] {
         TRecordFile file(RecordSize);
         file.Reset(Path("locked.dat"));

@@ -180,6 +180,8 @@ TEST_F(BaseFileTest, UnreadableFileIsReportedAndPreviousBaseShown)
         },
         true);
     EXPECT_CHILD_PASSED(status);
+    // An ordinary user running the test may not read the file back either until it is opened up.
+    std::filesystem::permissions(Dir / "locked.dat", std::filesystem::perms::owner_read);
     EXPECT_EQ(ReadBytes(Dir / "locked.dat"), onDisk);
 }
 
