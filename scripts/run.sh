@@ -39,6 +39,6 @@ else
     no_display "no graphical session (DISPLAY and WAYLAND_DISPLAY are unset)"
 fi
 scripts/deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-cmake --build build -j"$(nproc)"
+cmake --preset program
+cmake --build --preset program -j"$(nproc)"
 exec build/quorvel

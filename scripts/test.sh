@@ -8,7 +8,6 @@
 #   scripts/test.sh quick     install, build, the suite and the xcb tests only
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 jobs=$(nproc)
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
@@ -22,15 +21,15 @@ begin "install"
 scripts/deps.sh test
 
 begin "build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build build -j"$jobs"
+cmake --preset default
+cmake --build --preset default -j"$jobs"
 
 begin "suite"
-(cd build && ctest --output-on-failure --timeout 300 -LE xcb)
+ctest --preset suite
 done_stage "suite"
 
 begin "xcb"
-(cd build && "${xvfb[@]}" ctest --output-on-failure --timeout 300 -L xcb)
+"${xvfb[@]}" ctest --preset xcb
 done_stage "xcb"
 
 if [ "${1:-}" = quick ]; then
@@ -40,25 +39,22 @@ if [ "${1:-}" = quick ]; then
 fi
 
 begin "ASan+UBSan build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DBUILD_TESTING=ON \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build build-asan -j"$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# use_tls=0: GCC 12's LeakSanitizer records a bogus range for the thread-local block of
-# a library loaded at run time (verbosity=1 shows e.g. "DTLS 9 at 0x122e-0x800002330"),
-# and its tracer thread dies reading it at exit ("Tracer caught signal 11") after every
-# test has passed, in whichever executable loads such a library in that layout. Without
+cmake --preset sanitize
+cmake --build --preset sanitize -j"$jobs"
+# The sanitizers' options are the test presets'. use_tls=0 in LSAN_OPTIONS: GCC 12's
+# LeakSanitizer records a bogus range for the thread-local block of a library loaded at
+# run time (verbosity=1 shows e.g. "DTLS 9 at 0x122e-0x800002330"), and its tracer
+# thread dies reading it at exit ("Tracer caught signal 11") after every test has
+# passed, in whichever executable loads such a library in that layout. Without
 # thread-local storage as roots it can only report more, never hide a leak; what it then
 # reports of system libraries' per-thread caches is suppressed in tests/lsan.supp.
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:use_tls=0"
 
 begin "ASan+UBSan suite"
-(cd build-asan && ctest --output-on-failure --timeout 600 -LE xcb)
+ctest --preset sanitize-suite
 done_stage "ASan+UBSan suite"
 
 begin "ASan+UBSan xcb"
-(cd build-asan && "${xvfb[@]}" ctest --output-on-failure --timeout 600 -L xcb)
+"${xvfb[@]}" ctest --preset sanitize-xcb
 done_stage "ASan+UBSan xcb"
 
 begin "fuzzers"

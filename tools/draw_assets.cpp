@@ -4,9 +4,9 @@
 // green, blue), which the build puts into the program for a device pixel ratio of 1;
 // with --preview it also writes the picture, the icon and every glyph at the ratios
 // given, to look at them.
-// Build and run from the repository root:
-//   g++ -std=c++20 -fPIC -I. tools/draw_assets.cpp platform/pictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw_assets
-//   /tmp/draw_assets assets [--preview DIR 1 2 ...]
+// Built only on request, and run from the repository root:
+//   cmake --build build --target draw_assets
+//   build/tools/draw_assets assets [--preview DIR 1 2 ...]
 
 #include "platform/pictures.h"
 

@@ -2,10 +2,10 @@
 // program's windows, loads examples/lan.dat through "Загрузить базу", answers the
 // hypothesis of the README's first consultation, chooses it again so that question and
 // answer show together, and saves the window with its frame as the window manager
-// draws it. Run from the repository root under Xvfb with openbox (after a build in
-// build/):
-//   g++ -std=c++20 -fPIC -I. tools/screenshot.cpp build/libquorvel_gui.a build/libquorvel_core.a $(pkg-config --cflags --libs Qt6Widgets Qt6Test) -o /tmp/screenshot
-//   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c 'openbox & sleep 1; /tmp/screenshot docs/main-window.png'
+// draws it. Built only on request in a build with its tests, and run from the
+// repository root under Xvfb with openbox:
+//   cmake --build build --target screenshot
+//   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c 'openbox & sleep 1; build/tools/screenshot docs/main-window.png'
 
 #include "app/Quorvel2.h"
 #include "app/startup.h"
