@@ -481,9 +481,10 @@ void TFmMain::N8Click(QObject* /*Sender*/)
 
 namespace {
 
+// The chosen name as the file system's bytes, whatever they are.
 std::string LocalPath(const QString& fileName)
 {
-    return QFile::encodeName(fileName).toStdString();
+    return platform::FileNameBytes(fileName);
 }
 
 // The rows that ListBox3 and ListBox5 showed before a load emptied them.

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QTranslator>
+#include <new>
 #include <stdexcept>
 
 namespace platform {
@@ -158,6 +159,9 @@ void TApplication::HandleException(std::exception_ptr error)
     QString text;
     try {
         std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        // In the program's words, not the library's "std::bad_alloc".
+        text = QStringLiteral("Недостаточно памяти");
     } catch (const std::exception& e) {
         text = QString::fromUtf8(e.what());
     } catch (...) {

@@ -38,7 +38,8 @@ public:
     void ShowMainForm();
 
     // The default error handler: the error's text and a full stop, captioned with the
-    // application title, with an error icon and OK.
+    // application title, with an error icon and OK; "Недостаточно памяти." when memory
+    // ran out.
     static void HandleException(std::exception_ptr error);
 
     bool notify(QObject* receiver, QEvent* event) override;

@@ -125,6 +125,80 @@ std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogRequest& request)
     return dialog;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at bytes[at], or 0 when there is none:
+// no overlong form, no surrogate, nothing above U+10FFFF.
+std::size_t Utf8Sequence(const std::string& bytes, std::size_t at)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[at + k]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size() || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (byte(k) < 0x80 || byte(k) > 0xBF)
+            return 0;
+    return length;
+}
+
+constexpr char16_t EscapedByte = 0xDC00;
+
+} // namespace
+
+std::string FileNameBytes(const QString& name)
+{
+    std::string bytes;
+    qsizetype from = 0;
+    const auto flush = [&](qsizetype to) {
+        bytes += name.mid(from, to - from).toStdString();
+        from = to + 1;
+    };
+    for (qsizetype k = 0; k < name.size(); ++k) {
+        const char16_t unit = name[k].unicode();
+        const bool afterHigh = k > 0 && name[k - 1].isHighSurrogate();
+        if (unit >= EscapedByte + 0x80 && unit <= EscapedByte + 0xFF && !afterHigh) {
+            flush(k);
+            bytes += char(unit - EscapedByte);
+        }
+    }
+    flush(name.size());
+    return bytes;
+}
+
+QString FileNameText(const std::string& bytes)
+{
+    QString name;
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (const std::size_t length = Utf8Sequence(bytes, at); length != 0) {
+            at += length;
+            continue;
+        }
+        name += QString::fromUtf8(bytes.data() + from, qsizetype(at - from));
+        name += QChar(char16_t(EscapedByte + static_cast<unsigned char>(bytes[at])));
+        from = ++at;
+    }
+    return name + QString::fromUtf8(bytes.data() + from, qsizetype(bytes.size() - from));
+}
+
 void SetModalSeam(TModalSeam* seam)
 {
     CurrentSeam = seam ? seam : &RealSeam;

@@ -7,6 +7,7 @@
 #include <QtCore/qnamespace.h>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QDialog;
 class QFileDialog;
@@ -58,6 +59,15 @@ public:
 // desktop) with file icons chosen by name alone, so that a folder such as /proc never
 // makes it read a file's contents.
 std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogRequest& request);
+
+// A file name as the file system holds it, from the name a dialog gives, and back.
+// Bytes that are not part of UTF-8 text (an old archive's Windows-1251 names) travel
+// one by one as the lone surrogates U+DC80 to U+DCFF, as Python's "surrogateescape"
+// carries them, so that every name comes back byte for byte; for other names this is
+// the UTF-8 of QFile::encodeName. Qt's own decoding would make them U+FFFD, which names
+// no file.
+std::string FileNameBytes(const QString& name);
+QString FileNameText(const std::string& bytes);
 
 // Installs a seam (nullptr returns to the real dialogs).
 void SetModalSeam(TModalSeam* seam);

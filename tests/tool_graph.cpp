@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -115,6 +116,52 @@ TEST_F(GraphTest, SvgIsDrawnByGraphviz)
     EXPECT_NE(run.Out.find(">×2</text>"), std::string::npos);
     EXPECT_NE(run.Out.find(">Имя &quot;в кавычках&quot;</text>"), std::string::npos);
 }
+
+// A dot of the test's own in place of Graphviz's: what it does, and what the tool then
+// says. Nothing of what it printed reaches standard output unless it ends well.
+struct TFakeDot {
+    const char* What;
+    const char* Script; // the body of a shell script
+    const char* Seconds; // the limit it is given: short only for those that hang
+    int Status;
+    std::string Out, Err;
+};
+
+void PrintTo(const TFakeDot& dot, std::ostream* os)
+{
+    *os << dot.What;
+}
+
+const std::string Stopped = "quorvel-kb: dot did not finish within 0.3 s and was stopped; nothing was drawn\n";
+
+const TFakeDot FakeDots[] = {
+    {"FailsAfterPrinting", "cat >/dev/null; printf '<?xml version=\"1.0\"?><svg'; exit 3", "30", 1, "",
+        "quorvel-kb: dot failed with exit status 3; nothing was drawn\n"},
+    {"DiesOfASignal", "printf '<?xml'; kill -KILL $$", "30", 1, "", "quorvel-kb: dot failed on signal 9; nothing was drawn\n"},
+    {"Hangs", "exec sleep 60", "0.3", 1, "", Stopped},
+    {"HangsAfterPrinting", "cat >/dev/null; printf '<?xml'; exec sleep 60", "0.3", 1, "", Stopped},
+    {"HangsWithItsOutputClosed", "cat >/dev/null; exec >&-; exec sleep 60", "0.3", 1, "", Stopped},
+    {"DrawsWithoutReadingAll", "printf '<svg/>'", "30", 0, "<svg/>", ""},
+};
+
+class FakeDotTest : public GraphTest, public testing::WithParamInterface<TFakeDot> {};
+
+TEST_P(FakeDotTest, OnlyAWholePictureIsWritten)
+{
+    std::filesystem::create_directory(Dir / "bin");
+    const std::string dot = Dir / "bin/dot";
+    WriteBytes(dot, std::string("#!/bin/sh\n") + GetParam().Script + "\n");
+    std::filesystem::permissions(dot, std::filesystem::perms(0755));
+    TRunOptions options;
+    options.Env = {"PATH=" + (Dir / "bin") + ":/usr/bin:/bin"};
+    const TRun run = Kb({"graph", "--svg", "--dot-timeout", GetParam().Seconds, Base}, options);
+    EXPECT_EQ(run.Status, GetParam().Status);
+    EXPECT_EQ(run.Out, GetParam().Out);
+    EXPECT_EQ(run.Err, GetParam().Err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Graph, FakeDotTest, testing::ValuesIn(FakeDots),
+    [](const testing::TestParamInfo<TFakeDot>& info) { return std::string(info.param.What); });
 
 TEST_F(GraphTest, ABaseThatDoesNotLoadIsNotDrawn)
 {

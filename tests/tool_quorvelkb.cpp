@@ -16,7 +16,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -664,6 +668,93 @@ TEST_F(QuorvelKbTest, BuildWritesToStandardOutputAndToStreamsAsTheyAre)
     ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"out.dat", "pipe"}));
+}
+
+// A regular file is replaced whatever its path starts with: under /dev (a tmpfs such as
+// /dev/shm) and reached through /proc; building thrice leaves one base, not three.
+TEST_F(QuorvelKbTest, BuildReplacesARegularFileWhereverItsPathLeads)
+{
+    const std::string lan = ReadBytes(LanDat);
+    const std::string inShm = "/dev/shm/quorvel-kb-test-" + std::to_string(::getpid()) + ".dat";
+    const bool shm = ::access("/dev/shm", W_OK) == 0;
+    struct TPlace {
+        const char* What;
+        std::string Written, Read;
+    };
+    std::vector<TPlace> places{
+        {"through /proc", "/proc/" + std::to_string(::getpid()) + "/root" + (Dir / "proc.dat"), Dir / "proc.dat"},
+    };
+    if (shm) {
+        places.push_back({"under /dev", inShm, inShm});
+        std::filesystem::create_symlink(inShm, Dir / "to-shm.dat");
+        places.push_back({"a link to /dev", Dir / "to-shm.dat", inShm});
+    }
+    for (const TPlace& place : places) {
+        WriteBytes(place.Read, "old");
+        for (int build = 0; build < 3; ++build) {
+            const TRun run = Kb({"build", LanTxt, "-o", place.Written});
+            EXPECT_EQ(run.Status, 0) << place.What << ": " << run.Err;
+        }
+        EXPECT_EQ(ReadBytes(place.Read), lan) << place.What;
+    }
+    std::filesystem::remove(inShm);
+    if (!shm)
+        GTEST_SKIP() << "/dev/shm cannot be written here; only the path through /proc was tried";
+}
+
+// Out of memory, the tool says so in its own words, writes nothing and exits 1. The limit
+// is what the tool has mapped once it is reading its text, measured on a run that waits
+// at a pipe, and a little more; the text then needs far more than that.
+TEST_F(QuorvelKbTest, OutOfMemoryIsReportedAndNothingIsWritten)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer maps far more than any limit that would leave room for a text";
+#else
+    const std::string fifo = Dir / "text";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    long long mapped = 0;
+    std::atomic<pid_t> tool{0};
+    std::atomic<bool> ended{false};
+    std::thread measure([&] {
+        // The tool has the pipe open for reading once this open succeeds.
+        int fd = -1;
+        while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO && !ended)
+            ::poll(nullptr, 0, 1);
+        if (fd < 0)
+            return;
+        std::ifstream status("/proc/" + std::to_string(tool.load()) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmPeak:", 0) == 0)
+                mapped = std::stoll(line.substr(7)) * 1024;
+        ::close(fd);
+    });
+    TRunOptions started;
+    started.Started = [&](pid_t pid) { tool = pid; };
+    const TRun waited = Kb({"build", fifo, "-o", Dir / "empty.dat"}, started);
+    ended = true;
+    measure.join();
+    ASSERT_EQ(waited.Status, 0) << waited.Err;
+    ASSERT_GT(mapped, 0);
+
+    // 15 MiB of comments: a text the tool would read, but not in 4 MiB more than it has.
+    std::string text;
+    for (const std::string line(1023, '#'); text.size() < (15u << 20);)
+        text += line + "\n";
+    WriteBytes(Dir / "big.txt", text);
+    WriteBytes(Dir / "base.dat", "old");
+    TRunOptions options;
+    options.AddressSpace = rlim_t(mapped) + (4u << 20);
+    const TRun run = Kb({"build", Dir / "big.txt", "-o", Dir / "base.dat"}, options);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "quorvel-kb: out of memory; nothing was written\n");
+    EXPECT_EQ(ReadBytes(Dir / "base.dat"), "old");
+    EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"base.dat", "big.txt", "empty.dat", "text"}));
+
+    // The same text with no limit is read and refused only for what it holds.
+    EXPECT_EQ(Kb({"build", Dir / "big.txt", "-o", Dir / "base.dat"}).Status, 0);
+    EXPECT_EQ(ReadBytes(Dir / "base.dat"), "");
+#endif
 }
 
 TEST_F(QuorvelKbTest, FileNamesAreBytes)

@@ -1,12 +1,14 @@
 #pragma once
 // quorvel-kb run as a shell runs it: the arguments passed as the bytes given, standard
 // output and standard error read whole, the exit status; standard output goes to a
-// file instead when one is named.
+// file instead when one is named, and the environment and the memory limit may be set.
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,34 +22,66 @@ struct TRun {
     std::string Err;
 };
 
-inline TRun Kb(const std::vector<std::string>& args, const std::string& outputFile = {})
+// How the tool is started, beyond its arguments.
+struct TRunOptions {
+    std::string OutputFile;           // standard output goes here when named
+    std::vector<std::string> Env;     // NAME=VALUE entries that replace or join the test's own
+    rlim_t AddressSpace = RLIM_INFINITY; // the child's RLIMIT_AS
+    std::function<void(pid_t)> Started;  // told the child's process id once it runs
+};
+
+inline TRun Kb(const std::vector<std::string>& args, const TRunOptions& options)
 {
     std::vector<char*> argv{const_cast<char*>(QUORVEL_KB)};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        if (std::none_of(options.Env.begin(), options.Env.end(),
+                [&](const std::string& given) { return given.rfind(name, 0) == 0; }))
+            env.push_back(text);
+    }
+    env.insert(env.end(), options.Env.begin(), options.Env.end());
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
         return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (outputFile.empty())
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, QUORVEL_KB, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // Opened before the fork: the child does only what is safe between fork and exec.
+    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int file = options.OutputFile.empty()
+        ? -1
+        : ::open(options.OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(file >= 0 ? file : out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        const rlimit limit{options.AddressSpace, options.AddressSpace};
+        if (options.AddressSpace != RLIM_INFINITY && ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(126);
+        ::execve(QUORVEL_KB, argv.data(), envp.data());
+        ::_exit(127);
+    }
+    if (pid > 0 && options.Started)
+        options.Started(pid);
+    ::close(in);
+    if (file >= 0)
+        ::close(file);
     ::close(out[1]);
     ::close(err[1]);
     TRun run;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* texts[2] = {&run.Out, &run.Err};
     int open = 2;
-    while (spawned == 0 && open > 0) {
+    while (pid > 0 && open > 0) {
         if (::poll(fds, 2, -1) < 0 && errno != EINTR)
             break;
         for (int i = 0; i < 2; ++i) {
@@ -66,7 +100,14 @@ inline TRun Kb(const std::vector<std::string>& args, const std::string& outputFi
     ::close(out[0]);
     ::close(err[0]);
     int status = 0;
-    if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         run.Status = WEXITSTATUS(status);
     return run;
+}
+
+inline TRun Kb(const std::vector<std::string>& args, const std::string& outputFile = {})
+{
+    TRunOptions options;
+    options.OutputFile = outputFile;
+    return Kb(args, options);
 }

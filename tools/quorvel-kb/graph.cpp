@@ -4,12 +4,15 @@
 #include "kb/kbtext.h"
 #include "kb/variables.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <poll.h>
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -117,49 +120,131 @@ std::string GraphDot(const std::vector<TProblem>& problems)
         + nodes + edges + "}\n";
 }
 
-bool RenderSvg(const std::string& dot, std::string& error)
+namespace {
+
+std::string Seconds(double seconds)
 {
-    std::fflush(stdout);
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+std::chrono::steady_clock::time_point Deadline(double seconds)
+{
+    const auto span = std::chrono::duration<double>(std::clamp(seconds, 0.0, 1e6));
+    return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(span);
+}
+
+} // namespace
+
+bool RenderSvg(const std::string& dot, double seconds, std::string& svg, std::string& error)
+{
+    svg.clear();
+    int toDot[2];
+    int fromDot[2];
+    if (::pipe2(toDot, O_CLOEXEC) != 0) {
         error = std::string("cannot run dot: ") + std::strerror(errno);
+        return false;
+    }
+    if (::pipe2(fromDot, O_CLOEXEC) != 0) {
+        error = std::string("cannot run dot: ") + std::strerror(errno);
+        ::close(toDot[0]);
+        ::close(toDot[1]);
         return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, toDot[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromDot[1], STDOUT_FILENO);
     char program[] = "dot";
     char format[] = "-Tsvg";
     char* argv[] = {program, format, nullptr};
     pid_t pid = 0;
     const int spawned = ::posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[0]);
+    ::close(toDot[0]);
+    ::close(fromDot[1]);
     if (spawned != 0) {
-        ::close(pipeFds[1]);
+        ::close(toDot[1]);
+        ::close(fromDot[0]);
         error = spawned == ENOENT ? "cannot draw SVG: Graphviz's dot is not on the search path (Debian package graphviz)"
                                   : std::string("cannot run dot: ") + std::strerror(spawned);
         return false;
     }
-    // dot may stop reading early; its exit status tells what went wrong.
+
+    // The graph goes in and the picture comes out at once, so that neither side waits for
+    // the other with a full pipe; dot may stop reading early, and its exit status then
+    // tells what went wrong. A dot that takes longer than the limit is stopped.
     void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);
-    std::size_t done = 0;
-    while (done < dot.size()) {
-        const ssize_t wrote = ::write(pipeFds[1], dot.data() + done, dot.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            break;
-        done += std::size_t(wrote);
+    ::fcntl(toDot[1], F_SETFL, O_NONBLOCK);
+    const auto deadline = Deadline(seconds);
+    std::size_t written = 0;
+    bool late = false;
+    pollfd fds[2] = {{fromDot[0], POLLIN, 0}, {toDot[1], POLLOUT, 0}};
+    if (dot.empty()) {
+        ::close(toDot[1]);
+        fds[1].fd = -1;
     }
-    ::close(pipeFds[1]);
-    std::signal(SIGPIPE, previous);
+    while (fds[0].fd >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            late = true;
+            break;
+        }
+        const int ready = ::poll(fds, 2, int(std::min<long long>(left.count() + 1, 60000)));
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        if (fds[1].fd >= 0 && fds[1].revents != 0) {
+            const ssize_t wrote = ::write(fds[1].fd, dot.data() + written, dot.size() - written);
+            if (wrote > 0)
+                written += std::size_t(wrote);
+            if ((wrote < 0 && errno != EINTR && errno != EAGAIN) || written == dot.size()) {
+                ::close(fds[1].fd);
+                fds[1].fd = -1;
+            }
+        }
+        if (fds[0].revents != 0) {
+            char buffer[65536];
+            const ssize_t got = ::read(fds[0].fd, buffer, sizeof buffer);
+            if (got > 0)
+                svg.append(buffer, std::size_t(got));
+            else if (got == 0 || errno != EINTR)
+                fds[0].fd = -1;
+        }
+    }
+    if (fds[1].fd >= 0)
+        ::close(fds[1].fd);
+    ::close(fromDot[0]);
+    // dot may still run with its output closed: it is waited for up to the same limit.
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (!late) {
+        const pid_t waited = ::waitpid(pid, &status, WNOHANG);
+        if (waited == pid || (waited < 0 && errno != EINTR))
+            break;
+        if (std::chrono::steady_clock::now() >= deadline)
+            late = true;
+        else if (waited == 0)
+            ::poll(nullptr, 0, 10);
+    }
+    if (late) {
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    std::signal(SIGPIPE, previous);
+    if (late) {
+        svg.clear();
+        error = "dot did not finish within " + Seconds(seconds) + " s and was stopped; nothing was drawn";
+        return false;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        svg.clear();
         error = "dot failed"
-            + (WIFEXITED(status) ? " with exit status " + std::to_string(WEXITSTATUS(status)) : std::string());
+            + (WIFEXITED(status) ? " with exit status " + std::to_string(WEXITSTATUS(status))
+                                 : " on signal " + std::to_string(WTERMSIG(status)))
+            + "; nothing was drawn";
         return false;
     }
     return true;

@@ -15,8 +15,12 @@ namespace kbtool {
 // that check finds can never be assembled red, and Ids that no fact has dotted red.
 std::string GraphDot(const std::vector<TProblem>& problems);
 
-// Renders a DOT graph as SVG onto standard output by running dot from the search path;
-// false with error set when dot is missing or fails.
-bool RenderSvg(const std::string& dot, std::string& error);
+// How long dot may draw before it is stopped.
+inline constexpr double DotSeconds = 30;
+
+// Renders a DOT graph as SVG into svg by running dot from the search path, stopping it
+// after the given seconds; false with error set, and svg empty, when dot is missing,
+// fails or is stopped.
+bool RenderSvg(const std::string& dot, double seconds, std::string& svg, std::string& error);
 
 } // namespace kbtool

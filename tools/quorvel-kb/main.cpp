@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace {
 
@@ -65,9 +66,17 @@ std::string OneLine(const std::string& text)
     return out;
 }
 
+// Standard output is held until the command has done its work, so that a command that
+// fails on the way, out of memory too, writes nothing there.
+std::string& Output()
+{
+    static std::string output;
+    return output;
+}
+
 void Out(const std::string& text)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    Output() += text;
 }
 
 void Err(const std::string& text)
@@ -587,10 +596,14 @@ int Graph(const std::vector<std::string>& args)
             "octagons, an edge from each derived fact to each of its constituents (labelled\n"
             "with how often it is used, when more than once). Facts that no rule uses are\n"
             "dashed; networks that can never be assembled, and Ids that no fact has, are red.",
-            {{"--svg", "Print the picture as SVG instead, drawn by Graphviz's dot (on the search path)."}},
+            {{"--svg", "Print the picture as SVG instead, drawn by Graphviz's dot (on the search path);\n"
+                        "nothing when dot fails or takes more than 30 s, after which it is stopped."}},
             {BaseArgument}});
     int svg = 0;
     line.App.add_flag("--svg", svg);
+    // How long dot may draw, in seconds; for tests, so it is in no help.
+    double dotSeconds = kbtool::DotSeconds;
+    line.App.add_option("--dot-timeout", dotSeconds);
     if (const int status = line.Parse(args); status >= 0)
         return status;
     const std::string& path = line.File();
@@ -607,11 +620,13 @@ int Graph(const std::vector<std::string>& args)
         Out(dot);
         return ExitOk;
     }
+    std::string picture;
     std::string error;
-    if (!kbtool::RenderSvg(dot, error)) {
+    if (!kbtool::RenderSvg(dot, dotSeconds, picture, error)) {
         Err(error);
         return ExitFailed;
     }
+    Out(picture);
     return ExitOk;
 }
 
@@ -691,7 +706,18 @@ int Run(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    const int status = Run(argc, argv);
+    int status = ExitFailed;
+    try {
+        status = Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Whatever the command had for standard output is dropped with its memory; a
+        // file it was writing is left as it was by the record file's save.
+        std::string().swap(Output());
+        static constexpr char Text[] = "quorvel-kb: out of memory; nothing was written\n";
+        std::fwrite(Text, 1, sizeof Text - 1, stderr);
+        return ExitFailed;
+    }
+    std::fwrite(Output().data(), 1, Output().size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         Err(std::string("cannot write the output: ") + std::strerror(errno));
         return ExitFailed;

@@ -3,7 +3,6 @@
 #include "platform/typedfile.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,28 +11,6 @@
 namespace kbtool {
 
 namespace {
-
-// Whether path, or a link on the way to its file, lies in /dev or /proc: a stream such
-// as /dev/stdout that is to be written as it is, whatever it stands for now.
-bool IsSpecialPath(std::string path)
-{
-    for (int hop = 0; hop < 40; ++hop) {
-        if (path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0)
-            return true;
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
-        if (length < 0)
-            return false;
-        const std::string link(target, std::size_t(length));
-        if (!link.empty() && link[0] == '/') {
-            path = link;
-        } else {
-            const auto slash = path.find_last_of('/');
-            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + link;
-        }
-    }
-    return false;
-}
 
 void WriteAll(int fd, const std::vector<kb::TKbRecord>& records)
 {
@@ -80,21 +57,35 @@ void WriteRecords(const std::string& path, const std::vector<kb::TKbRecord>& rec
         WriteAll(STDOUT_FILENO, records);
         return;
     }
+    // What the name stands for now decides, not how its path reads: the standard output
+    // (also as /dev/stdout or /proc/self/fd/1), a pipe or a terminal is written as a
+    // stream; a regular file, wherever it lies, is replaced as the window saves.
     struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && (!S_ISREG(st.st_mode) || IsSpecialPath(path))) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (fd < 0)
-            throw platform::EInOutError::FromErrno(errno);
-        try {
-            WriteAll(fd, records);
-        } catch (...) {
-            ::close(fd);
-            throw;
+    struct stat out {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (::fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == st.st_dev && out.st_ino == st.st_ino) {
+            std::fflush(stdout);
+            WriteAll(STDOUT_FILENO, records);
+            return;
         }
-        if (::close(fd) != 0 && errno != EINTR)
-            throw platform::EInOutError::FromErrno(errno);
-        return;
+        if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0)
+                throw platform::EInOutError::FromErrno(errno);
+            // Still a stream once open; a name swapped in the meantime is saved below.
+            if (::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+                try {
+                    WriteAll(fd, records);
+                } catch (...) {
+                    ::close(fd);
+                    throw;
+                }
+                if (::close(fd) != 0 && errno != EINTR)
+                    throw platform::EInOutError::FromErrno(errno);
+                return;
+            }
+            ::close(fd);
+        }
     }
     platform::TRecordFile file(kb::KbRecordSize);
     file.Rewrite(path);

@@ -26,9 +26,10 @@ TRecordRead ReadRecords(const std::string& path);
 // The message for a file that goes on past MaxRecordsRead records.
 std::string TooLongText();
 
-// Writes the records: "-" to standard output; a path that is not a regular file (a
-// pipe, a device, /dev/stdout) as it is; any other as a new file that replaces path
-// only once it is complete. Raises platform::EInOutError on failure.
+// Writes the records: "-", or a name that stands for the standard output, to standard
+// output; a pipe or a character device as a stream; anything else through the record
+// file's save, which replaces a file only once the new one is complete. Raises
+// platform::EInOutError on failure.
 void WriteRecords(const std::string& path, const std::vector<kb::TKbRecord>& records);
 
 // The whole of a text file, at most maxBytes of it; raises platform::EInOutError when it
