@@ -1,7 +1,7 @@
-// Runs the program's start-up and the reference windows side by side, in turns, on the
-// offscreen platform, and prints the medians and the program's ratios to each.
-//   startup_driver [--runs N] PROGRAM REFERENCE [REFERENCE...]
-// The targets are checked against the last reference.
+// Runs the program's start-up and the reference windows side by side, in turns, on one
+// platform (offscreen unless told), and prints the medians and the program's ratios to
+// each, with the target that a reference sets where it sets one.
+//   startup_driver [--runs N] [--platform offscreen|xcb] PROGRAM REFERENCE [REFERENCE...]
 
 #include <algorithm>
 #include <cstdio>
@@ -18,10 +18,23 @@ extern char** environ;
 
 namespace {
 
-// Against the window with one label, which starts the font system before its first
-// frame as the program does; the empty window draws no text and is no fair floor.
-constexpr double TimeTarget = 1.3;
-constexpr double MemoryTarget = 1.2;
+// The targets, by reference: the same windows made with plain Qt (startup_plainqt), which
+// the program should start faster than, and the window with one label (startup_text),
+// which starts the font system before its first frame as the program does. The empty
+// window draws no text and is no fair floor; it sets none.
+struct TTarget {
+    const char* Reference;
+    const char* Platform;
+    double Time;
+    double Memory; // 0: none
+};
+constexpr TTarget Targets[] = {
+    {"startup_plainqt", "offscreen", 0.92, 1.00},
+    {"startup_plainqt", "xcb", 0.96, 1.00},
+    {"startup_text", "offscreen", 1.30, 0},
+};
+
+std::string Platform = "offscreen";
 
 struct TSample {
     double Ms = 0;
@@ -53,7 +66,7 @@ bool RunOnce(const char* program, TSample& sample)
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "QUORVEL_T0_NS=", 14) != 0)
             env.emplace_back(*e);
-    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    env.emplace_back("QT_QPA_PLATFORM=" + Platform);
     env.emplace_back("QUORVEL_T0_NS=" + std::to_string(MonotonicNs()));
     std::vector<char*> envp;
     for (std::string& e : env)
@@ -123,12 +136,18 @@ int main(int argc, char** argv)
 {
     int first = 1;
     int runs = 10;
-    if (argc > 2 && std::strcmp(argv[1], "--runs") == 0) {
-        runs = std::max(1, std::atoi(argv[2]));
-        first = 3;
+    while (argc - first >= 2 && std::strncmp(argv[first], "--", 2) == 0) {
+        if (std::strcmp(argv[first], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[first + 1]));
+        else if (std::strcmp(argv[first], "--platform") == 0)
+            Platform = argv[first + 1];
+        else
+            break;
+        first += 2;
     }
-    if (argc - first < 2) {
-        std::fprintf(stderr, "usage: %s [--runs N] PROGRAM REFERENCE [REFERENCE...]\n", argv[0]);
+    if (argc - first < 2 || std::strncmp(argv[first], "--", 2) == 0) {
+        std::fprintf(stderr, "usage: %s [--runs N] [--platform offscreen|xcb] PROGRAM REFERENCE [REFERENCE...]\n",
+            argv[0]);
         return 2;
     }
     std::vector<TSeries> series;
@@ -153,7 +172,8 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("Start-up to the first frame of the main window, offscreen, %d runs each, median (min..max)\n", runs);
+    std::printf("Start-up to the first frame of the main window, %s, %d runs each, median (min..max)\n",
+        Platform.c_str(), runs);
     for (const TSeries& s : series)
         PrintRow(s);
     for (std::size_t k = 1; k < n; ++k) {
@@ -161,10 +181,14 @@ int main(int argc, char** argv)
         const double memoryRatio = Median(series[0].PeakMiB) / Median(series[k].PeakMiB);
         std::printf("%s / %s: time %.2f x, peak memory %.2f x", BaseName(series[0].Program),
             BaseName(series[k].Program), timeRatio, memoryRatio);
-        // The targets are set against the last reference, the window with one label.
-        if (k == n - 1)
-            std::printf("  (targets %.1f x: %s, %.1f x: %s)", TimeTarget, timeRatio <= TimeTarget ? "met" : "MISSED",
-                MemoryTarget, memoryRatio <= MemoryTarget ? "met" : "MISSED");
+        for (const TTarget& target : Targets) {
+            if (Platform != target.Platform || std::strcmp(BaseName(series[k].Program), target.Reference) != 0)
+                continue;
+            std::printf("  (targets: time %.2f x %s", target.Time, timeRatio <= target.Time ? "met" : "MISSED");
+            if (target.Memory > 0)
+                std::printf(", memory %.2f x %s", target.Memory, memoryRatio <= target.Memory ? "met" : "MISSED");
+            std::printf(")");
+        }
         std::printf("\n");
     }
     return 0;
