@@ -128,4 +128,4 @@ for name in "${names[@]}"; do
     printf '%-8s %-32s %10s %10s %10s\n' "$name" "CLIPS, binary image (bload)" "$m_bload" "$p_bload" \
         "$(awk -v a="$m_kb" -v b="$m_bload" 'BEGIN { printf "%.2f", a / b }')"
 done
-echo "Targets: quorvel-kb at most 0.7 × CLIPS (bload) in time, and at most its peak memory."
+echo "Targets: quorvel-kb at most 0.5 × CLIPS (bload) in time, and at most 3 MB of peak memory."
