@@ -2,9 +2,11 @@
 
 #include "cp1251.h"
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <system_error>
 
 namespace kb {
 
@@ -183,20 +185,10 @@ std::string Shown(const TToken& token)
 // A whole number in decimal, with an optional minus sign, within [least, most].
 std::optional<std::int64_t> WholeNumber(const std::string& word, std::int64_t least, std::int64_t most)
 {
-    std::size_t at = word.size() > 0 && word[0] == '-' ? 1 : 0;
-    if (at == word.size())
-        return std::nullopt;
     std::int64_t value = 0;
-    for (; at < word.size(); ++at) {
-        if (word[at] < '0' || word[at] > '9')
-            return std::nullopt;
-        value = value * 10 + (word[at] - '0');
-        if (value > (std::int64_t(1) << 40)) // far past any range asked for
-            return std::nullopt;
-    }
-    if (word[0] == '-')
-        value = -value;
-    if (value < least || value > most)
+    const char* const end = word.data() + word.size();
+    const auto [stop, fault] = std::from_chars(word.data(), end, value);
+    if (fault != std::errc() || stop != end || value < least || value > most)
         return std::nullopt;
     return value;
 }
@@ -215,128 +207,154 @@ std::string NotAnId(const TToken& token)
     return Shown(token) + " is not an Id: an Id is a whole number from -2147483648 to 2147483647";
 }
 
-// One line that holds a record. False with message set when it is not well-formed.
-bool ParseRecord(TLexer& lexer, const TToken& keyword, TKbRecord& record, std::string& message)
-{
-    const bool component = keyword.Text == KwComponent;
-    const bool network = keyword.Text == KwNetwork;
-    TToken token;
-    auto next = [&] {
-        if (lexer.Next(token))
-            return true;
-        message = lexer.Error;
-        return false;
-    };
-
-    if (!next())
-        return false;
-    if (token.Kind != TToken::Word) {
-        message = "expected the Id after \"" + keyword.Text + "\", found " + Shown(token);
-        return false;
+// Reads one line that holds a record, after its keyword, a clause at a time. Each
+// clause starts at its first token, already read into Token, and ends having read the
+// token after it; false with Message set where the line is not well-formed.
+class TRecordReader {
+public:
+    TRecordReader(TLexer& lexer, const std::string& keyword, TKbRecord& record)
+        : Lexer(lexer)
+        , Keyword(keyword)
+        , Record(record)
+    {
     }
-    const auto id = IdOf(token.Text);
-    if (!id) {
-        message = NotAnId(token);
-        return false;
-    }
-    record.Id = *id;
 
-    if (!next())
-        return false;
-    if (token.Kind != TToken::Name) {
-        message = "expected the name in double quotes after the Id, found " + Shown(token);
-        return false;
-    }
-    record.Name = TName::FromBytes(token.Text);
-
-    if (!next())
-        return false;
-    // "count N": a negative Count, in place of the constituents.
-    auto negativeCount = [&] {
-        if (!next())
+    bool Read()
+    {
+        if (!Next() || !Id() || !Name())
             return false;
-        const auto count = token.Kind == TToken::Word
-            ? WholeNumber(token.Text, std::numeric_limits<std::int32_t>::min(), -1)
+        return Keyword == KwComponent ? ComponentEnd() : Constituents();
+    }
+
+    std::string Message;
+
+private:
+    bool Next()
+    {
+        if (Lexer.Next(Token))
+            return true;
+        Message = Lexer.Error;
+        return false;
+    }
+
+    bool Fail(std::string message)
+    {
+        Message = std::move(message);
+        return false;
+    }
+
+    bool AtWord(std::string_view word) const { return Token.Kind == TToken::Word && Token.Text == word; }
+
+    // <Id>
+    bool Id()
+    {
+        if (Token.Kind != TToken::Word)
+            return Fail("expected the Id after \"" + Keyword + "\", found " + Shown(Token));
+        const auto id = IdOf(Token.Text);
+        if (!id)
+            return Fail(NotAnId(Token));
+        Record.Id = *id;
+        return Next();
+    }
+
+    // "<name>"
+    bool Name()
+    {
+        if (Token.Kind != TToken::Name)
+            return Fail("expected the name in double quotes after the Id, found " + Shown(Token));
+        Record.Name = TName::FromBytes(Token.Text);
+        return Next();
+    }
+
+    // count N: a negative Count, in place of the constituents.
+    bool NegativeCount()
+    {
+        if (!Next())
+            return false;
+        const auto count = Token.Kind == TToken::Word
+            ? WholeNumber(Token.Text, std::numeric_limits<std::int32_t>::min(), -1)
             : std::nullopt;
-        if (!count) {
-            message = "expected a negative Count after \"count\", found " + Shown(token)
-                + ": a Count of 0 to 10 is written as the constituents";
-            return false;
-        }
-        record.Count = static_cast<std::int32_t>(*count);
-        return next();
-    };
-    if (component) {
-        if (token.Kind == TToken::Word && token.Text == KwCount && !negativeCount())
-            return false;
-        if (token.Kind == TToken::End)
-            return true;
-        message = token.Kind == TToken::Equals ? "a component has no constituents: write \"assembly\" or \"network\""
-                                               : "unexpected " + Shown(token) + " after the name";
-        return false;
-    }
-    if (token.Kind != TToken::Equals) {
-        message = "expected \"=\" and the constituents after the name, found " + Shown(token);
-        return false;
-    }
-    record.IsGoal = network ? 1 : 0;
-    while (true) {
-        if (!next())
-            return false;
-        if (token.Kind == TToken::End)
-            return true;
-        if (token.Kind != TToken::Word) {
-            message = "unexpected " + Shown(token) + " among the constituents";
-            return false;
-        }
-        if (token.Text == KwIsGoal)
-            break;
-        if (token.Text == KwCount) {
-            if (record.Count != 0) {
-                message = "\"count\" stands in place of the constituents, not after them";
-                return false;
-            }
-            if (!negativeCount())
-                return false;
-            if (token.Kind == TToken::End)
-                return true;
-            if (token.Kind == TToken::Word && token.Text == KwIsGoal)
-                break;
-            message = "unexpected " + Shown(token) + " after the Count";
-            return false;
-        }
-        const auto part = IdOf(token.Text);
-        if (!part) {
-            message = NotAnId(token);
-            return false;
-        }
-        if (record.Count == TRule::MaxParts) {
-            message = "more than " + std::to_string(TRule::MaxParts) + " constituents";
-            return false;
-        }
-        record.Parts[++record.Count] = *part;
+        if (!count)
+            return Fail("expected a negative Count after \"count\", found " + Shown(Token)
+                + ": a Count of 0 to 10 is written as the constituents");
+        Record.Count = static_cast<std::int32_t>(*count);
+        return Next();
     }
 
-    if (network) {
-        message = "a network has IsGoal 1: \"isgoal\" goes with \"assembly\"";
-        return false;
+    // A component's line after its name: nothing, or count N.
+    bool ComponentEnd()
+    {
+        if (AtWord(KwCount) && !NegativeCount())
+            return false;
+        if (Token.Kind == TToken::End)
+            return true;
+        return Fail(Token.Kind == TToken::Equals ? "a component has no constituents: write \"assembly\" or \"network\""
+                                                 : "unexpected " + Shown(Token) + " after the name");
     }
-    if (!next())
-        return false;
-    const auto byte = token.Kind == TToken::Word ? WholeNumber(token.Text, 0, 255) : std::nullopt;
-    if (!byte) {
-        message = "expected the IsGoal byte (0 to 255) after \"isgoal\", found " + Shown(token);
-        return false;
+
+    // = <Id> <Id> ..., or = count N; then isgoal N or the end of the line.
+    bool Constituents()
+    {
+        if (Token.Kind != TToken::Equals)
+            return Fail("expected \"=\" and the constituents after the name, found " + Shown(Token));
+        Record.IsGoal = Keyword == KwNetwork ? 1 : 0;
+        if (!Next())
+            return false;
+        while (Token.Kind == TToken::Word && !AtWord(KwIsGoal) && !AtWord(KwCount))
+            if (!Part())
+                return false;
+        const bool counted = AtWord(KwCount);
+        if (counted && !CountInPlaceOfParts())
+            return false;
+        if (Token.Kind == TToken::End)
+            return true;
+        if (AtWord(KwIsGoal))
+            return IsGoal();
+        return Fail("unexpected " + Shown(Token) + (counted ? " after the Count" : " among the constituents"));
     }
-    record.IsGoal = static_cast<std::uint8_t>(*byte);
-    if (!next())
-        return false;
-    if (token.Kind != TToken::End) {
-        message = "unexpected " + Shown(token) + " after the IsGoal byte";
-        return false;
+
+    // One constituent's Id.
+    bool Part()
+    {
+        const auto part = IdOf(Token.Text);
+        if (!part)
+            return Fail(NotAnId(Token));
+        if (Record.Count == TRule::MaxParts)
+            return Fail("more than " + std::to_string(TRule::MaxParts) + " constituents");
+        Record.Parts[++Record.Count] = *part;
+        return Next();
     }
-    return true;
-}
+
+    bool CountInPlaceOfParts()
+    {
+        if (Record.Count != 0)
+            return Fail("\"count\" stands in place of the constituents, not after them");
+        return NegativeCount();
+    }
+
+    // isgoal N: an IsGoal byte other than a network's 1, at the end of the line.
+    bool IsGoal()
+    {
+        if (Keyword == KwNetwork)
+            return Fail("a network has IsGoal 1: \"isgoal\" goes with \"assembly\"");
+        if (!Next())
+            return false;
+        const auto byte = Token.Kind == TToken::Word ? WholeNumber(Token.Text, 0, 255) : std::nullopt;
+        if (!byte)
+            return Fail("expected the IsGoal byte (0 to 255) after \"isgoal\", found " + Shown(Token));
+        Record.IsGoal = static_cast<std::uint8_t>(*byte);
+        if (!Next())
+            return false;
+        if (Token.Kind != TToken::End)
+            return Fail("unexpected " + Shown(Token) + " after the IsGoal byte");
+        return true;
+    }
+
+    TLexer& Lexer;
+    const std::string& Keyword;
+    TKbRecord& Record;
+    TToken Token;
+};
 
 } // namespace
 
@@ -431,9 +449,9 @@ bool ParseBaseText(std::string_view text, std::vector<TKbRecord>& records, TText
             return fail("expected \"component\", \"assembly\" or \"network\", found " + Shown(keyword));
 
         TKbRecord record;
-        std::string message;
-        if (!ParseRecord(lexer, keyword, record, message))
-            return fail(message);
+        TRecordReader reader(lexer, keyword.Text, record);
+        if (!reader.Read())
+            return fail(reader.Message);
         if (records.size() == std::size_t(MaxFacts))
             return fail("more than " + std::to_string(MaxFacts) + " facts: the program holds no more");
         if (record.IsDerived() && ++derived > MaxRules)
