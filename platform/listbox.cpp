@@ -105,11 +105,11 @@ void TListBox::SetRowHeight(int pixels)
     setItemDelegate(new TRowDelegate(pixels, this));
 }
 
-bool TListBox::RowElided(int row) const
+int TListBox::TextRoom(int row) const
 {
     const QListWidgetItem* it = item(row);
     if (!it)
-        return false;
+        return 0;
     // The text's room as the style lays out a row, less the margin it keeps each side,
     // and no wider than the list shows: a row can be laid out wider than the list, and
     // its text is then cut at the list's edge instead.
@@ -120,8 +120,13 @@ bool TListBox::RowElided(int row) const
     option.features |= QStyleOptionViewItem::HasDisplay;
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const QRect text = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this).adjusted(margin, 0, -margin, 0);
-    const int room = text.intersected(viewport()->rect().adjusted(0, 0, -margin, 0)).width();
-    return option.fontMetrics.horizontalAdvance(it->text()) > room;
+    return text.intersected(viewport()->rect().adjusted(0, 0, -margin, 0)).width();
+}
+
+bool TListBox::RowElided(int row) const
+{
+    const QListWidgetItem* it = item(row);
+    return it && fontMetrics().horizontalAdvance(it->text()) > TextRoom(row);
 }
 
 void TListBox::focusInEvent(QFocusEvent* event)

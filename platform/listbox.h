@@ -29,6 +29,9 @@ public:
     QStringList Items() const;
     // Rows of a fixed height in pixels.
     void SetRowHeight(int pixels);
+    // The width in pixels that the row's text is drawn in; a wider text is cut with "…"
+    // (Qt::ElideRight) to fit it.
+    int TextRoom(int row) const;
     // Whether the row's text is too wide for the row and is shown cut with "…".
     bool RowElided(int row) const;
 
