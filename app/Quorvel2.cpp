@@ -466,17 +466,47 @@ void TFmMain::N6Click(QObject* /*Sender*/)
     platform::ModalSeam().ShowModal(*Form2);
 }
 
+namespace {
+
+// The row of ListBox5 for Rules[rule]: the name of its own fact, or «Id», as the answer
+// lists show an Id that no fact has.
+QString NetworkRow(int rule)
+{
+    if (const int fact = FactOfRule(rule))
+        return NameText(Facts[fact].Name);
+    std::vector<TName> number;
+    inference::NamesOrNumber(Rules[rule].Id, number);
+    return NameText(number.front());
+}
+
+} // namespace
+
 void TFmMain::N8Click(QObject* /*Sender*/)
 {
-    Form1->MainLists = {
-        [this] {
-            ListBox3->Clear();
-            ListBox5->Clear();
-        },
-        [this](const QString& name) { ListBox3->Add(name); },
-        [this](const QString& name) { ListBox5->Add(name); },
-    };
     platform::ModalSeam().ShowModal(*Form1);
+}
+
+void TFmMain::ConnectEditor(const TForm1& editor)
+{
+    connect(&editor, &TForm1::FactAdded, this, &TFmMain::ShowAddedFact);
+    connect(&editor, &TForm1::FactDeleted, this, &TFmMain::ShowBase);
+}
+
+void TFmMain::ShowAddedFact(int fact, int rule)
+{
+    ListBox3->Add(NameText(Facts[fact].Name));
+    if (rule != 0)
+        ListBox5->Add(NetworkRow(rule));
+}
+
+void TFmMain::ShowBase()
+{
+    ListBox3->Clear();
+    ListBox5->Clear();
+    for (int i = 1; i <= FactCount; ++i)
+        ListBox3->Add(NameText(Facts[i].Name));
+    for (int r = 1; r <= RuleCount; ++r)
+        ListBox5->Add(NetworkRow(r));
 }
 
 namespace {
@@ -499,9 +529,8 @@ void AddRows(platform::TListBox* list, const QStringList& rows)
         list->Add(row);
 }
 
-// After a load: ListBox3 and ListBox5 as the loader filled the tables, one row per
-// record, each rule under the name of its own record; or, when it read nothing, the
-// rows of the previous base that the tables still hold.
+// After a load: ListBox3 and ListBox5 as the loader filled the tables; or, when it read
+// nothing, the rows of the previous base that the tables still hold.
 void ShowLoadedBase(const kb::TLoadReport& report, const TShownBase& before)
 {
     if (!report.Replaced) {
@@ -509,10 +538,7 @@ void ShowLoadedBase(const kb::TLoadReport& report, const TShownBase& before)
         AddRows(FmMain->ListBox5, before.Networks);
         return;
     }
-    for (int i = 1; i <= FactCount; ++i)
-        FmMain->ListBox3->Add(NameText(Facts[i].Name));
-    for (int r = 1; r <= RuleCount; ++r)
-        FmMain->ListBox5->Add(NameText(Facts[FactOfRule(r)].Name));
+    FmMain->ShowBase();
 }
 
 // Runs the open dialog and reads the chosen file into the store and the lists.

@@ -5,7 +5,8 @@
 // column with the missing (lbout) and superfluous (lblish) components, the network or
 // components found (lbneobh), "Результат" and "Очистить", and the chosen network (seti).
 // The lists mirror the tables of the knowledge store by row: ListBox3 row r is
-// Facts[r+1], ListBox5 row r is Rules[r+1], facts row r is Selected[r+1].
+// Facts[r+1], ListBox5 row r is Rules[r+1], facts row r is Selected[r+1]. The editor,
+// opened modally from the menu, tells this window through its signals what it changed.
 
 #include "platform/dialogs.h"
 #include "platform/listbox.h"
@@ -15,6 +16,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+
+class TForm1;
 
 class TFmMain : public QMainWindow {
 public:
@@ -82,6 +85,14 @@ public:
     void N8Click(QObject* Sender);
     void N2Click(QObject* Sender);
     void N3Click(QObject* Sender);
+
+    // Keeps ListBox3 and ListBox5 in step with what the editor changes; connected once,
+    // when both windows exist.
+    void ConnectEditor(const TForm1& editor);
+    // Appends Facts[fact] to ListBox3 and, when rule is not 0, Rules[rule] to ListBox5.
+    void ShowAddedFact(int fact, int rule);
+    // Refills ListBox3 fact by fact from Facts and ListBox5 rule by rule from Rules.
+    void ShowBase();
 
 private:
     void CreateControls();

@@ -24,6 +24,7 @@ bool StartUp(platform::TApplication& application)
     try {
         application.CreateForm(FmMain);
         application.CreateForm(Form1);
+        FmMain->ConnectEditor(*Form1);
         application.CreateForm(Form2);
     } catch (...) {
         fmSplash.reset();

@@ -3,6 +3,7 @@
 #include "kb/cp1251.h"
 #include "kb/editing.h"
 #include "kb/variables.h"
+#include "inference/result.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/names.h"
@@ -13,7 +14,7 @@
 #include <QPainter>
 #include <QValidator>
 
-#include <string>
+#include <vector>
 
 TForm1* Form1 = nullptr;
 
@@ -247,7 +248,7 @@ bool CanAdd(const TForm1& form)
     case 0:
         return true;
     case 1:
-        return form.ListBox4->Count() > 0 && PickCount != 0;
+        return PickCount > 0;
     default:
         return false;
     }
@@ -270,7 +271,15 @@ void TForm1::FormClose(QObject* /*Sender*/)
 {
     ListBox1->Clear();
     ListBox2->Clear();
+    // The picks go with their rows, so that a derived fact never receives a constituent
+    // that the window no longer shows.
+    ClearPicks();
+}
+
+void TForm1::ClearPicks()
+{
     ListBox4->Clear();
+    PickCount = 0;
 }
 
 void TForm1::RadioGroup1Click(QObject* /*Sender*/)
@@ -313,108 +322,90 @@ void TForm1::SpeedButton11Click(QObject* /*Sender*/)
 void TForm1::SpeedButton9Click(QObject* /*Sender*/)
 {
     const int type = RadioGroup1->ItemIndex();
-    if (type == 0) {
-        if (Edit1->text().isEmpty()) {
-            platform::ShowMessage(MsgEnterData);
-            return;
-        }
-        if (kb::CheckNewFact(false) == kb::TNewFactFault::FactsFull) {
-            platform::ShowMessage(MsgFactsFull);
-            return;
-        }
-        AddSimpleFact();
-    } else if (type == 1) {
-        if (Edit1->text().isEmpty() || ListBox4->Count() == 0 || PickCount == 0) {
-            platform::ShowMessage(MsgWrongData);
-            return;
-        }
-        switch (kb::CheckNewFact(true)) {
-        case kb::TNewFactFault::None:
-            break;
-        case kb::TNewFactFault::FactsFull:
-            platform::ShowMessage(MsgFactsFull);
-            return;
-        case kb::TNewFactFault::RulesFull:
-            platform::ShowMessage(MsgRulesFull);
-            return;
-        case kb::TNewFactFault::BadPick:
-            // The picks can never make a valid rule: drop them, keep the name.
-            platform::ShowMessage(MsgBadPick);
-            PickCount = 0;
-            ListBox4->Clear();
-            SpeedButton9->SetEnabled(false);
-            ListBox1->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        AddComplexFact();
-        ListBox4->Clear();
-    } else {
+    if (type != 0 && type != 1)
+        return;
+    if (!CanAdd(*this)) {
+        platform::ShowMessage(type == 0 ? MsgEnterData : MsgWrongData);
         return;
     }
+    if (!(type == 0 ? AddSimpleFact() : AddComplexFact()))
+        return;
+    ClearPicks();
     Edit1->clear();
-    PickCount = 0;
     SpeedButton9->SetEnabled(false);
     ListBox1->setFocus(Qt::OtherFocusReason);
 }
 
-namespace {
-
-// The name typed in Edit1 as Windows-1251 bytes; false (after saying so) when it holds
-// a character that the code page cannot.
-bool TypedName(const QLineEdit& edit, std::string& bytes)
+bool TForm1::ShowRefusal(kb::TAddRefusal refusal)
 {
-    if (kb::Utf8ToCp1251(edit.text().toStdString(), bytes))
+    switch (refusal) {
+    case kb::TAddRefusal::None:
         return true;
-    platform::ShowMessage(MsgBadChars);
+    case kb::TAddRefusal::NoPicks:
+        platform::ShowMessage(MsgWrongData);
+        return false;
+    case kb::TAddRefusal::FactsFull:
+        platform::ShowMessage(MsgFactsFull);
+        return false;
+    case kb::TAddRefusal::RulesFull:
+        platform::ShowMessage(MsgRulesFull);
+        return false;
+    case kb::TAddRefusal::BadPick:
+        // The picks can never make a valid rule: drop them, keep the name.
+        platform::ShowMessage(MsgBadPick);
+        ClearPicks();
+        SpeedButton9->SetEnabled(false);
+        ListBox1->setFocus(Qt::OtherFocusReason);
+        return false;
+    case kb::TAddRefusal::BadChars:
+        platform::ShowMessage(MsgBadChars);
+        return true;
+    case kb::TAddRefusal::NameTaken:
+        platform::ShowMessage(MsgExists);
+        return true;
+    case kb::TAddRefusal::PartsFull:
+        platform::ShowMessage(MsgPartsFull);
+        return true;
+    }
     return false;
 }
 
-} // namespace
-
-int TForm1::AppendTypedFact()
+bool TForm1::AddSimpleFact()
 {
-    std::string name;
-    if (!TypedName(*Edit1, name))
-        return 0;
-    if (kb::NameExists(name)) {
-        platform::ShowMessage(MsgExists);
-        return 0;
-    }
-    return kb::AppendFact(name);
+    const kb::TAdded added = kb::AddSimpleFact(Edit1->text().toStdString());
+    if (added.Refusal != kb::TAddRefusal::None)
+        return ShowRefusal(added.Refusal);
+    ListBox1->Add(NameText(Facts[added.Fact].Name));
+    emit FactAdded(added.Fact, 0);
+    return true;
 }
 
-void TForm1::AddSimpleFact()
+bool TForm1::AddComplexFact()
 {
-    const int index = AppendTypedFact();
-    if (index == 0)
-        return;
-    const QString stored = NameText(Facts[index].Name);
-    ListBox1->Add(stored);
-    MainLists.AddFact(stored);
-}
-
-void TForm1::AddComplexFact()
-{
-    const int index = AppendTypedFact();
-    if (index == 0)
-        return;
-    // The rule before any list, so that a refused rule leaves lists and tables alike:
-    // the new fact, the last entry of Facts, is taken back.
-    if (!kb::AppendRuleFromPicks(index)) {
-        --FactCount;
-        platform::ShowMessage(RuleCount >= MaxRules ? MsgRulesFull : MsgPartsFull);
-        return;
-    }
-    const QString stored = NameText(Facts[index].Name);
-    ListBox1->Add(stored);
-    MainLists.AddFact(stored);
-    MainLists.AddDerivedFact(stored);
+    const kb::TAdded added = kb::AddDerivedFact(Edit1->text().toStdString());
+    if (added.Refusal != kb::TAddRefusal::None)
+        return ShowRefusal(added.Refusal);
+    ListBox1->Add(NameText(Facts[added.Fact].Name));
+    emit FactAdded(added.Fact, added.Rule);
+    return true;
 }
 
 void TForm1::SpeedButton1Click(QObject* /*Sender*/)
 {
     close();
 }
+
+namespace {
+
+// A constituent whose Id no fact has, as the answer lists show such an Id: «Id».
+QString DanglingPartText(std::int32_t id)
+{
+    std::vector<TName> shown;
+    inference::NamesOrNumber(id, shown);
+    return NameText(shown.front());
+}
+
+} // namespace
 
 void TForm1::ListBox1Click(QObject* /*Sender*/)
 {
@@ -424,7 +415,8 @@ void TForm1::ListBox1Click(QObject* /*Sender*/)
     if (row < 0 || row >= FactCount)
         return;
     for (const kb::TPartRow& part : kb::ListParts(row + 1)) {
-        ListBox2->Add(NameText(Facts[part.Fact].Name));
+        ListBox2->Add(part.Fact != 0 ? NameText(Facts[part.Fact].Name)
+                                     : DanglingPartText(Rules[part.Rule].Parts[part.Position]));
         QListWidgetItem* item = ListBox2->item(ListBox2->Count() - 1);
         item->setData(RuleRole, part.Rule);
         item->setData(PositionRole, part.Position);
@@ -463,16 +455,9 @@ void TForm1::DeleteFact()
     kb::RemoveFact(index);
     ListBox1->Clear();
     ListBox2->Clear();
-    MainLists.Clear();
-    for (int j = 1; j <= FactCount; ++j) {
-        const QString name = NameText(Facts[j].Name);
-        ListBox1->Add(name);
-        MainLists.AddFact(name);
-        // The fact's own rule only: another fact may share its Id.
-        for (int r = 1; r <= RuleCount; ++r)
-            if (FactOfRule(r) == j)
-                MainLists.AddDerivedFact(name);
-    }
+    for (int j = 1; j <= FactCount; ++j)
+        ListBox1->Add(NameText(Facts[j].Name));
+    emit FactDeleted();
 }
 
 void TForm1::SpeedButton2Click(QObject* /*Sender*/)

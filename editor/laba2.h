@@ -3,10 +3,11 @@
 // ListBox1 lists every fact (row i is Facts[i+1]); ListBox2 the constituents of the
 // fact selected there, each row remembering which rule and position it stands for.
 // Below, the type of the new fact (RadioGroup1), its name (Edit1) and the picked
-// constituents (ListBox4, kept in Picks). Every change of the tables is mirrored in
-// the main window's ListBox3 (all facts) and ListBox5 (the derived facts), through the
-// MainLists that the main window hands over.
+// constituents: ListBox4 shows exactly Picks[1..PickCount], and the two are emptied
+// together. The editor changes the tables through kb/editing and tells whoever mirrors
+// them (the main window's ListBox3 and ListBox5) through its signals.
 
+#include "kb/editing.h"
 #include "platform/listbox.h"
 #include "platform/speedbutton.h"
 
@@ -14,18 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <functional>
-
-// What the editor changes in the main window, handed to it by the main window each time
-// it opens the editor: its list of every fact (ListBox3) and of the derived facts
-// (ListBox5).
-struct TMainLists {
-    std::function<void()> Clear;                        // empties both lists
-    std::function<void(const QString&)> AddFact;        // appends a row to ListBox3
-    std::function<void(const QString&)> AddDerivedFact; // appends a row to ListBox5
-};
-
 class TForm1 : public QDialog {
+    Q_OBJECT
 public:
     TForm1();
 
@@ -49,10 +40,12 @@ public:
     platform::TSpeedButton* SpeedButton1;
     platform::TSpeedButton* SpeedButton2;
     QWidget* Shape4;
-    TMainLists MainLists;
 
-    void AddSimpleFact();
-    void AddComplexFact();
+    // Each adds the fact named by Edit1 and says whether "Добавить" goes on to its last
+    // step: true when the fact was added or its name refused, false when the command
+    // stops with the name kept.
+    bool AddSimpleFact();
+    bool AddComplexFact();
     void SpeedButton11Click(QObject* Sender);
     void ListBox1Click(QObject* Sender);
     void SpeedButton9Click(QObject* Sender);
@@ -66,6 +59,13 @@ public:
     void ListBox2Click(QObject* Sender);
     void SpeedButton2Click(QObject* Sender);
 
+signals:
+    // Facts[fact] was appended, and for a derived fact its rule as Rules[rule] (0 for a
+    // simple fact).
+    void FactAdded(int fact, int rule);
+    // A fact was deleted with its rule: the entries behind it moved up in both tables.
+    void FactDeleted();
+
 protected:
     // Each opening runs FormActivate and each closing FormClose.
     void showEvent(QShowEvent* event) override;
@@ -77,9 +77,11 @@ private:
     void CreateControls();
     void NameForScreenReaders();
     void ConnectEvents();
-    // The name test and new entry of both add operations: the index in Facts of the
-    // fact named by Edit1, or 0 (after saying why) when none was added.
-    int AppendTypedFact();
+    // Empties ListBox4 and the picks together.
+    void ClearPicks();
+    // Shows why the fact was not added and does what the refusal asks of the window;
+    // true when "Добавить" goes on to its last step.
+    bool ShowRefusal(kb::TAddRefusal refusal);
 };
 
 extern TForm1* Form1;

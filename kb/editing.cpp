@@ -1,32 +1,37 @@
 #include "editing.h"
 
+#include "cp1251.h"
+
+#include <algorithm>
+#include <string>
+
 namespace kb {
 
-TNewFactFault CheckNewFact(bool derived)
-{
-    if (FactCount >= MaxFacts)
-        return TNewFactFault::FactsFull;
-    if (!derived)
-        return TNewFactFault::None;
-    if (RuleCount >= MaxRules)
-        return TNewFactFault::RulesFull;
-    if (!PicksNameFacts(NextFactId()))
-        return TNewFactFault::BadPick;
-    return TNewFactFault::None;
-}
+namespace {
 
-bool NameExists(std::string_view name)
+// The tests of a new fact in the order of TAddRefusal; name receives the Windows-1251
+// bytes once they are known.
+TAddRefusal RefusalOf(bool derived, std::string_view utf8Name, std::string& name)
 {
-    for (int i = 1; i <= FactCount; ++i)
-        if (Facts[i].Name.View() == name)
-            return true;
-    return false;
+    if (derived && PickCount <= 0)
+        return TAddRefusal::NoPicks;
+    if (FactCount >= MaxFacts)
+        return TAddRefusal::FactsFull;
+    if (derived && RuleCount >= MaxRules)
+        return TAddRefusal::RulesFull;
+    if (derived && !PicksNameFacts(NextFactId()))
+        return TAddRefusal::BadPick;
+    if (!Utf8ToCp1251(utf8Name, name))
+        return TAddRefusal::BadChars;
+    if (NameExists(name))
+        return TAddRefusal::NameTaken;
+    if (derived && PickCount > MaxPartsPicked)
+        return TAddRefusal::PartsFull;
+    return TAddRefusal::None;
 }
 
 int AppendFact(std::string_view name)
 {
-    if (FactCount >= MaxFacts)
-        return 0;
     const std::int32_t id = NextFactId();
     ++FactCount;
     Facts[FactCount].Id = id;
@@ -34,10 +39,8 @@ int AppendFact(std::string_view name)
     return FactCount;
 }
 
-bool AppendRuleFromPicks(int fact)
+int AppendRuleFromPicks(int fact)
 {
-    if (RuleCount >= MaxRules || PickCount < 0 || PickCount > TRule::MaxParts || fact < 1 || fact > FactCount)
-        return false;
     ++RuleCount;
     RuleFact[RuleCount] = fact;
     TRule& rule = Rules[RuleCount];
@@ -46,7 +49,40 @@ bool AppendRuleFromPicks(int fact)
     rule.IsGoal = 1;
     for (int m = 1; m <= PickCount; ++m)
         rule.Parts[m] = Picks[m];
-    return true;
+    return RuleCount;
+}
+
+TAdded AddFact(bool derived, std::string_view utf8Name)
+{
+    std::string name;
+    TAdded added;
+    added.Refusal = RefusalOf(derived, utf8Name, name);
+    if (added.Refusal != TAddRefusal::None)
+        return added;
+    added.Fact = AppendFact(name);
+    if (derived)
+        added.Rule = AppendRuleFromPicks(added.Fact);
+    return added;
+}
+
+} // namespace
+
+TAdded AddSimpleFact(std::string_view utf8Name)
+{
+    return AddFact(false, utf8Name);
+}
+
+TAdded AddDerivedFact(std::string_view utf8Name)
+{
+    return AddFact(true, utf8Name);
+}
+
+bool NameExists(std::string_view name)
+{
+    for (int i = 1; i <= FactCount; ++i)
+        if (Facts[i].Name.View() == name)
+            return true;
+    return false;
 }
 
 bool AddPick(std::int32_t id)
@@ -60,7 +96,7 @@ bool AddPick(std::int32_t id)
 
 bool PicksNameFacts(std::int32_t newId)
 {
-    for (int m = 1; m <= PickCount; ++m)
+    for (int m = 1; m <= std::min<int>(PickCount, MaxPicks); ++m)
         if (Picks[m] == newId || FactIndexOf(Picks[m]) == 0)
             return false;
     return true;
@@ -113,10 +149,14 @@ std::vector<TPartRow> ListParts(int fact)
     for (int r = 1; r <= RuleCount; ++r) {
         if (FactOfRule(r) != fact)
             continue;
-        for (int m = 1; m <= PartsInUse(Rules[r].Count); ++m)
+        for (int m = 1; m <= PartsInUse(Rules[r].Count); ++m) {
+            const std::size_t before = rows.size();
             for (int j = 1; j <= FactCount; ++j)
                 if (Facts[j].Id == Rules[r].Parts[m])
                     rows.push_back({j, r, m});
+            if (rows.size() == before)
+                rows.push_back({0, r, m});
+        }
     }
     return rows;
 }

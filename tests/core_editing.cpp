@@ -87,36 +87,56 @@ TEST_F(EditingTest, NameTestComparesTheWholeTextExactly)
 
 TEST_F(EditingTest, NewFactsTakeTheNextIdAndACutName)
 {
-    EXPECT_EQ(kb::AppendFact("first"), 1);
+    const kb::TAdded first = kb::AddSimpleFact("first");
+    EXPECT_EQ(first.Refusal, kb::TAddRefusal::None);
+    EXPECT_EQ(first.Fact, 1);
+    EXPECT_EQ(first.Rule, 0);
     EXPECT_EQ(Facts[1].Id, 1);
     Facts[1].Id = 7;
-    EXPECT_EQ(kb::AppendFact(std::string(45, 'a')), 2);
+    EXPECT_EQ(kb::AddSimpleFact(std::string(45, 'a')).Fact, 2);
     EXPECT_EQ(Facts[2].Id, 8);
     EXPECT_EQ(Facts[2].Name.View(), std::string(40, 'a'));
-    EXPECT_EQ(kb::AppendFact(std::string(40, 'b')), 3);
+    EXPECT_EQ(kb::AddSimpleFact(std::string(40, 'b')).Fact, 3);
     EXPECT_EQ(Facts[3].Name.View(), std::string(40, 'b'));
+    EXPECT_EQ(RuleCount, 0);
+}
+
+TEST_F(EditingTest, ANameIsStoredInWindows1251)
+{
+    ASSERT_EQ(kb::AddSimpleFact("Сеть №1").Fact, 1);
+    EXPECT_EQ(Facts[1].Name.View(), "\xD1\xE5\xF2\xFC \xB9\x31");
 }
 
 TEST_F(EditingTest, AFullFactTableTakesNoFact)
 {
     for (int i = 1; i <= MaxFacts; ++i)
         Fact(i, "f" + std::to_string(i));
-    EXPECT_EQ(kb::CheckNewFact(false), kb::TNewFactFault::FactsFull);
-    EXPECT_EQ(kb::AppendFact("one more"), 0);
+    Pick({1});
+    EXPECT_EQ(kb::AddSimpleFact("one more").Refusal, kb::TAddRefusal::FactsFull);
+    EXPECT_EQ(kb::AddDerivedFact("one more").Refusal, kb::TAddRefusal::FactsFull);
     EXPECT_EQ(FactCount, MaxFacts);
+    EXPECT_EQ(RuleCount, 0);
 }
 
-TEST_F(EditingTest, ARuleTakesThePicksInOrderAndIsANetwork)
+TEST_F(EditingTest, ADerivedFactTakesThePicksInOrderAsANetworkAndLeavesThem)
 {
     Fact(1, "a");
     Fact(2, "b");
-    Fact(3, "n");
+    Rule(1, {}); // a rule before, so that the new one is not the first
+    RuleFact[1] = 1;
     Pick({2, 1, 2});
-    ASSERT_TRUE(kb::AppendRuleFromPicks(3));
-    ASSERT_EQ(RuleCount, 1);
-    EXPECT_EQ(Rules[1].Id, 3);
-    EXPECT_EQ(Parts(1), (std::vector<int>{2, 1, 2}));
-    EXPECT_EQ(Rules[1].IsGoal, 1);
+    const kb::TAdded added = kb::AddDerivedFact("n");
+    EXPECT_EQ(added.Refusal, kb::TAddRefusal::None);
+    EXPECT_EQ(added.Fact, 3);
+    EXPECT_EQ(added.Rule, 2);
+    ASSERT_EQ(RuleCount, 2);
+    EXPECT_EQ(Facts[3].Id, 3);
+    EXPECT_EQ(Facts[3].Name.View(), "n");
+    EXPECT_EQ(Rules[2].Id, 3);
+    EXPECT_EQ(Parts(2), (std::vector<int>{2, 1, 2}));
+    EXPECT_EQ(Rules[2].IsGoal, 1);
+    EXPECT_EQ(FactOfRule(2), 3);
+    EXPECT_EQ(storefill::Contents(Picks, PickCount), (std::vector<int>{2, 1, 2}));
 }
 
 TEST_F(EditingTest, AFullRuleTableTakesNoRule)
@@ -127,10 +147,61 @@ TEST_F(EditingTest, AFullRuleTableTakesNoRule)
         Rule(r + 1, {1});
     }
     Pick({1});
-    EXPECT_EQ(kb::CheckNewFact(true), kb::TNewFactFault::RulesFull);
-    EXPECT_EQ(kb::CheckNewFact(false), kb::TNewFactFault::None);
-    EXPECT_FALSE(kb::AppendRuleFromPicks(99));
+    EXPECT_EQ(kb::AddDerivedFact("n").Refusal, kb::TAddRefusal::RulesFull);
+    EXPECT_EQ(FactCount, MaxRules + 1);
     EXPECT_EQ(RuleCount, MaxRules);
+    EXPECT_EQ(kb::AddSimpleFact("s").Fact, MaxRules + 2);
+}
+
+// Several causes at once: the first in the order of the tests is the one given, and
+// nothing is written. Facts a (1) and b (2) stand; fact 3 was deleted.
+TEST_F(EditingTest, ARefusalNamesTheFirstCauseAndWritesNothing)
+{
+    struct Case {
+        const char* Shows;
+        bool Derived;
+        std::string Name;
+        std::vector<int> Picks; // written as they are, past what AddPick takes
+        bool FullFacts;
+        bool FullRules;
+        kb::TAddRefusal Refusal;
+    };
+    using R = kb::TAddRefusal;
+    const std::vector<int> eleven(TRule::MaxParts + 1, 1);
+    const Case cases[] = {
+        {"no picks before a full table", true, "n", {}, true, true, R::NoPicks},
+        {"a full fact table before a full rule table and a deleted pick", true, "n", {3}, true, true, R::FactsFull},
+        {"a full fact table before a name of the wrong code page", false, "\xE2\x98\x83", {}, true, false,
+            R::FactsFull},
+        {"a full rule table before a deleted pick", true, "n", {3}, false, true, R::RulesFull},
+        {"a deleted pick before a taken name", true, "a", {1, 3}, false, false, R::BadPick},
+        {"a character that Windows-1251 cannot hold", true, "Hub \xE2\x98\x83", {1}, false, false, R::BadChars},
+        {"text that is not UTF-8", false, "\xFF", {}, false, false, R::BadChars},
+        {"a taken name before too many picks", true, "b", eleven, false, false, R::NameTaken},
+        {"a taken name, simple", false, "a", {}, false, false, R::NameTaken},
+        {"more picks than a rule holds", true, "n", eleven, false, false, R::PartsFull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Shows);
+        SetUp();
+        Fact(1, "a");
+        Fact(2, "b");
+        for (int i = 3; c.FullFacts && i <= MaxFacts; ++i)
+            Fact(i + 1, "f" + std::to_string(i));
+        for (int r = 1; c.FullRules && r <= MaxRules; ++r)
+            Rule(2, {1});
+        for (const int id : c.Picks)
+            Picks[++PickCount] = id;
+        const int facts = FactCount;
+        const int rules = RuleCount;
+        const kb::TAdded added = c.Derived ? kb::AddDerivedFact(c.Name) : kb::AddSimpleFact(c.Name);
+        EXPECT_EQ(added.Refusal, c.Refusal);
+        EXPECT_EQ(added.Fact, 0);
+        EXPECT_EQ(added.Rule, 0);
+        EXPECT_EQ(FactCount, facts);
+        EXPECT_EQ(RuleCount, rules);
+        EXPECT_EQ(storefill::Contents(Picks, PickCount), c.Picks);
+    }
 }
 
 TEST_F(EditingTest, PicksStopAtTheConstituentsOfOneRule)
@@ -151,7 +222,7 @@ TEST_F(EditingTest, PicksMustNameFactsOtherThanTheNewOne)
     struct Case {
         const char* Shows;
         std::vector<int> Picks;
-        int NewId; // 0: NextFactId(), as CheckNewFact takes it
+        int NewId; // 0: NextFactId(), as AddDerivedFact takes it
         bool Accepted;
     };
     // Facts 1, 2 and 4 exist: fact 3 was deleted, and the next new fact takes Id 5.
@@ -171,7 +242,7 @@ TEST_F(EditingTest, PicksMustNameFactsOtherThanTheNewOne)
         Fact(4, "d");
         Pick(c.Picks);
         if (c.NewId == 0) {
-            EXPECT_EQ(kb::CheckNewFact(true), c.Accepted ? kb::TNewFactFault::None : kb::TNewFactFault::BadPick);
+            EXPECT_EQ(kb::AddDerivedFact("new").Refusal, c.Accepted ? kb::TAddRefusal::None : kb::TAddRefusal::BadPick);
         }
         EXPECT_EQ(kb::PicksNameFacts(c.NewId == 0 ? NextFactId() : c.NewId), c.Accepted);
     }
@@ -216,12 +287,12 @@ TEST_F(EditingTest, TheLastFactsIdIsGivenOutAgain)
     Fact(1, "a");
     Fact(7, "b");
     kb::RemoveFact(2);
-    EXPECT_EQ(kb::AppendFact("c"), 2);
+    EXPECT_EQ(kb::AddSimpleFact("c").Fact, 2);
     EXPECT_EQ(Facts[2].Id, 2);
     kb::RemoveFact(2);
     kb::RemoveFact(1);
     EXPECT_EQ(FactCount, 0);
-    EXPECT_EQ(kb::AppendFact("d"), 1);
+    EXPECT_EQ(kb::AddSimpleFact("d").Fact, 1);
     EXPECT_EQ(Facts[1].Id, 1);
 }
 
@@ -277,7 +348,8 @@ TEST_F(EditingTest, ARuleWithAnImpossibleCountIsReadOnlyInsideParts)
 
 TEST_F(EditingTest, EachListedRowKnowsItsRuleAndPosition)
 {
-    // A loaded base: constituent 9 names no fact, Id 2 names two facts.
+    // A loaded base: constituent 9 names no fact and has a row of its own; Id 2 names
+    // two facts.
     Fact(1, "a");
     Fact(2, "b");
     Fact(2, "b again");
@@ -292,8 +364,8 @@ TEST_F(EditingTest, EachListedRowKnowsItsRuleAndPosition)
         rows.emplace_back(row.Rule, row.Position);
         shown.push_back(row.Fact);
     }
-    EXPECT_EQ(shown, (std::vector<int>{2, 3, 1}));
-    EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{1, 2}, {1, 2}, {1, 3}}));
+    EXPECT_EQ(shown, (std::vector<int>{0, 2, 3, 1}));
+    EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 2}, {1, 3}}));
     EXPECT_TRUE(kb::ListParts(1).empty());
 }
 

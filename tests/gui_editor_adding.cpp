@@ -49,13 +49,13 @@ TEST_F(EditorTest, EnabledStatesWhileAddingFollowEachEvent)
         {"ListBox1Click, row 0", [] { ClickRow(Form1->ListBox1, 1); }, {false, false, true}, 1, 1, nullptr, {}},
         {"pick by double click, row 0", [] { Pick(1); }, {false, false, true}, 2, 2, nullptr, {}},
         {"Edit1Change, row 0", [] { Type("Switch"); }, {false, false, true}, 2, 2, nullptr, {}},
+        // The simple fact takes the picks' rows with the picks.
         {"\"Добавить\" past its input tests, row 0", [] { Press(Form1->SpeedButton9); }, {false, false, false}, 0,
-            2, facts, {}},
-        {"RadioGroup1Click, row 1, Edit1 empty again", [] { ChooseType(1); }, {true, true, false}, 0, 2, edit, {}},
-        {"Edit1Change, row 1, ListBox4 not empty but PickCount 0", [] { Type("Net"); }, {true, true, false}, 0, 2,
-            nullptr, {}},
-        {"ListBox1Click, row 1 again", [] { ClickRow(Form1->ListBox1, 0); }, {true, true, false}, 0, 2, nullptr, {}},
-        {"pick, row 1, with a name", [] { Press(Form1->SpeedButton11); }, {false, true, true}, 1, 3, nullptr, {}},
+            0, facts, {}},
+        {"RadioGroup1Click, row 1, Edit1 empty again", [] { ChooseType(1); }, {true, true, false}, 0, 0, edit, {}},
+        {"Edit1Change, row 1, nothing picked since", [] { Type("Net"); }, {true, true, false}, 0, 0, nullptr, {}},
+        {"ListBox1Click, row 1 again", [] { ClickRow(Form1->ListBox1, 0); }, {true, true, false}, 0, 0, nullptr, {}},
+        {"pick, row 1, with a name", [] { Press(Form1->SpeedButton11); }, {false, true, true}, 1, 1, nullptr, {}},
         {"\"Добавить\" past its input tests, row 1", [] { Press(Form1->SpeedButton9); }, {false, true, false}, 0, 0,
             facts, {}},
         // A name with the type "Порождаемый" and nothing picked: "Добавить" stays off,
@@ -207,41 +207,76 @@ TEST_F(EditorTest, ADerivedFactWithoutPicksIsRefusedAndKeepsEverything)
     EXPECT_TRUE(Form1->SpeedButton9->Enabled());
 }
 
-TEST_F(EditorTest, PicksSurviveClosingAndCountForTheNextDerivedFact)
+// Whenever the window empties ListBox4 the picks go with it, so that the next derived
+// fact receives exactly the rows that ListBox4 shows: three picks before, three after.
+enum class TDrop { CloseButton, CloseBox, SimpleFact };
+
+struct TPicksDroppedCase {
+    const char* Shows;
+    TDrop Drop;
+    QStringList Facts; // after the drop
+};
+
+class PicksDroppedTest : public EditorTest, public testing::WithParamInterface<TPicksDroppedCase> {
+protected:
+    void Drop(TDrop how)
+    {
+        switch (how) {
+        case TDrop::CloseButton:
+            Close();
+            break;
+        case TDrop::CloseBox:
+            Form1->close();
+            break;
+        case TDrop::SimpleFact:
+            ChooseType(0);
+            Type("Switch");
+            Press(Form1->SpeedButton9);
+            return;
+        }
+        Open();
+        EXPECT_EQ(Form1->RadioGroup1->ItemIndex(), 0);
+    }
+};
+
+TEST_P(PicksDroppedTest, TheNextDerivedFactReceivesExactlyTheRowsShown)
 {
     AddFact(1, "Hub");
     AddFact(2, "Cable");
     ShowBase();
     Open();
+    ChooseType(1);
     Pick(0);
-    Close();
-    Open();
+    Pick(1);
+    Pick(0);
+    ASSERT_EQ(Form1->ListBox4->Count(), 3);
+    Drop(GetParam().Drop);
     EXPECT_EQ(Form1->ListBox4->Count(), 0);
-    EXPECT_EQ(Form1->RadioGroup1->ItemIndex(), 0);
-    EXPECT_EQ(PickIds(), std::vector<int>{1});
-    AddThroughEditor("Star", {1});
+    EXPECT_EQ(PickCount, 0);
+    EXPECT_EQ(FactNames(), GetParam().Facts);
+    EXPECT_EQ(RuleCount, 0);
+
+    ChooseType(1);
+    Type("Star");
+    Pick(1);
+    Pick(1);
+    Pick(0);
+    EXPECT_EQ(Form1->ListBox4->Items(), (QStringList{"Cable", "Cable", "Hub"}));
+    Press(Form1->SpeedButton9);
+    EXPECT_TRUE(Seam.Boxes.empty());
     ASSERT_EQ(RuleCount, 1);
-    EXPECT_EQ(PartsOf(1), (std::vector<int>{1, 2}));
+    EXPECT_EQ(NameOfId(Rules[1].Id), QStringLiteral("Star"));
+    EXPECT_EQ(PartsOf(1), (std::vector<int>{2, 2, 1}));
+    EXPECT_EQ(Form1->ListBox4->Count(), 0);
+    EXPECT_EQ(PickCount, 0);
+    ExpectMainListsMatchTables();
 }
 
-TEST_F(EditorTest, ASimpleFactDropsThePicksButLeavesTheirNames)
-{
-    AddFact(1, "Hub");
-    AddFact(2, "Cable");
-    ShowBase();
-    Open();
-    Pick(0);
-    Type("Switch");
-    EXPECT_TRUE(Form1->SpeedButton9->Enabled());
-    Press(Form1->SpeedButton9);
-    EXPECT_EQ(FactNames(), (QStringList{"Hub", "Cable", "Switch"}));
-    EXPECT_EQ(RuleCount, 0);
-    EXPECT_EQ(PickCount, 0);
-    EXPECT_EQ(Form1->ListBox4->Items(), QStringList{"Hub"});
-    AddThroughEditor("Star", {1});
-    ASSERT_EQ(RuleCount, 1);
-    EXPECT_EQ(PartsOf(1), std::vector<int>{2});
-}
+INSTANTIATE_TEST_SUITE_P(Picks, PicksDroppedTest,
+    testing::Values(TPicksDroppedCase{"ClosedByItsButton", TDrop::CloseButton, {"Hub", "Cable"}},
+        TPicksDroppedCase{"ClosedByTheCloseBox", TDrop::CloseBox, {"Hub", "Cable"}},
+        TPicksDroppedCase{"ASimpleFactAdded", TDrop::SimpleFact, {"Hub", "Cable", "Switch"}}),
+    testcases::NameOfCase);
 
 TEST_F(EditorTest, AnExistingNameForADerivedFactDiscardsThePicks)
 {

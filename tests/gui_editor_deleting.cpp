@@ -219,8 +219,8 @@ class DeletePartTest : public EditorTest, public testing::WithParamInterface<TPa
 
 TEST_P(DeletePartTest, TheSelectedRowsConstituentGoesAndNoOther)
 {
-    // A loaded base: Star begins with a constituent 9 that names no fact, lists Hub
-    // twice and Id 2, which two facts carry.
+    // A loaded base: Star begins with a constituent 9 that names no fact, listed by its
+    // Id, lists Hub twice and Id 2, which two facts carry.
     AddFact(1, "Hub");
     AddFact(2, "Cable");
     AddFact(2, "Cable 2");
@@ -231,7 +231,7 @@ TEST_P(DeletePartTest, TheSelectedRowsConstituentGoesAndNoOther)
     ShowBase();
     Open();
     ClickRow(Form1->ListBox1, 3);
-    ASSERT_EQ(Form1->ListBox2->Items(), (QStringList{"Hub", "Cable", "Cable 2", "Hub"}));
+    ASSERT_EQ(Form1->ListBox2->Items(), (QStringList{QStringLiteral("«9»"), "Hub", "Cable", "Cable 2", "Hub"}));
     const TPartCase& c = GetParam();
     ClickRow(Form1->ListBox2, c.Row);
     Seam.BoxAnswers.push_back(TModalResult::Yes);
@@ -247,10 +247,67 @@ TEST_P(DeletePartTest, TheSelectedRowsConstituentGoesAndNoOther)
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, DeletePartTest,
-    testing::Values(TPartCase{"FirstOfTwoEqualBehindOneThatNamesNoFact", 0, {9, 2, 1}, {"Cable", "Cable 2", "Hub"}},
-        TPartCase{"SecondOfTwoEqual", 3, {9, 1, 2}, {"Hub", "Cable", "Cable 2"}},
-        TPartCase{"OneThatNamesTwoFacts", 1, {9, 1, 1}, {"Hub", "Hub"}}),
+    testing::Values(TPartCase{"OneThatNamesNoFact", 0, {1, 2, 1}, {"Hub", "Cable", "Cable 2", "Hub"}},
+        TPartCase{"FirstOfTwoEqualBehindOneThatNamesNoFact", 1, {9, 2, 1},
+            {QStringLiteral("«9»"), "Cable", "Cable 2", "Hub"}},
+        TPartCase{"SecondOfTwoEqual", 4, {9, 1, 2}, {QStringLiteral("«9»"), "Hub", "Cable", "Cable 2"}},
+        TPartCase{"OneThatNamesTwoFacts", 2, {9, 1, 1}, {QStringLiteral("«9»"), "Hub", "Hub"}}),
     testcases::NameOfCase);
+
+// A base loaded from a file whose network Star lists Id 77, which no fact has: the
+// editor lists it as the answer lists do, and it can be removed like any other.
+TEST_F(EditorTest, AConstituentThatNamesNoFactIsShownByItsIdAndCanBeRemoved)
+{
+    TTempDir dir;
+    WriteBytes(dir / "dangling.dat",
+        oddbase::Bytes({oddbase::Record(1, "Hub"), oddbase::Record(3, "Star", {77, 1}, 1)}));
+    Seam.BoxAnswers = {TModalResult::Yes};
+    Seam.FileAnswers = {QString::fromStdString(dir / "dangling.dat")};
+    FmMain->N2->trigger();
+    ASSERT_EQ(FmMain->ListBox5->Items(), QStringList{"Star"});
+    DoubleClickRow(FmMain->ListBox5, 0);
+    QTest::mouseClick(FmMain->SpeedButton1, Qt::LeftButton);
+    const QStringList answer = FmMain->lbneobh->Items();
+    ASSERT_EQ(answer, (QStringList{QStringLiteral("«77»"), "Hub"}));
+
+    Seam.Boxes.clear();
+    Open();
+    ClickRow(Form1->ListBox1, 1);
+    EXPECT_EQ(Form1->ListBox2->Items(), answer);
+    ClickRow(Form1->ListBox2, 0);
+    Seam.BoxAnswers.push_back(TModalResult::Yes);
+    Press(Form1->SpeedButton2);
+    EXPECT_EQ(Seam.Boxes, std::vector<TBoxRequest>{Confirm()});
+    EXPECT_EQ(PartsOf(1), std::vector<int>{1});
+    EXPECT_EQ(Form1->ListBox2->Items(), QStringList{"Hub"});
+    ExpectMainListsMatchTables();
+}
+
+// Tables whose rules do not lie in the order of their facts: after a deletion ListBox5
+// still lists them rule by rule, so that each row chooses its own rule's network.
+TEST_F(EditorTest, ADeletionListsTheNetworksInTheOrderOfRules)
+{
+    AddFact(1, "Hub");
+    AddFact(2, "Ring");
+    AddFact(3, "Star");
+    AddFact(4, "Spare");
+    AddRule(3, {1});
+    AddRule(2, {1, 1});
+    ShowBase();
+    ASSERT_EQ(FmMain->ListBox5->Items(), (QStringList{"Star", "Ring"}));
+    Open();
+    ClickRow(Form1->ListBox1, 3);
+    Seam.BoxAnswers.push_back(TModalResult::Yes);
+    Press(Form1->SpeedButton5);
+    EXPECT_EQ(FactNames(), (QStringList{"Hub", "Ring", "Star"}));
+    EXPECT_EQ(FmMain->ListBox3->Items(), FactNames());
+    EXPECT_EQ(FmMain->ListBox5->Items(), (QStringList{"Star", "Ring"}));
+    Close();
+    DoubleClickRow(FmMain->ListBox5, 0);
+    EXPECT_EQ(FmMain->seti->Items(), QStringList{"Star"});
+    EXPECT_EQ(GoalCount, 1);
+    EXPECT_EQ(Goals[1], 3);
+}
 
 TEST_F(EditorTest, TheLastConstituentGoesAndTheRuleStays)
 {

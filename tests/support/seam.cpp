@@ -93,6 +93,7 @@ void WindowTest::SetUp()
     platform::SetModalSeam(&Seam);
     FmMain = new TFmMain;
     Form1 = new TForm1;
+    FmMain->ConnectEditor(*Form1);
     Form2 = new TForm2;
     FmMain->show();
     QApplication::setActiveWindow(FmMain);
