@@ -105,7 +105,6 @@ void Fail(TChainFault fault, std::int32_t id)
 void Components(TResultOutcome& outcome)
 {
     ForwardChain();
-    outcome.ConfirmAllowed = false;
     if (Found == 1) {
         NamesOrNumber(FoundId, outcome.Network);
         outcome.Caption = CaptionNetworkBuilt;
@@ -117,8 +116,6 @@ void Components(TResultOutcome& outcome)
 void GoalOnly(TResultOutcome& outcome)
 {
     BackwardChain();
-    // No hypothesis was asked, so nothing here is confirmed.
-    outcome.ConfirmAllowed = false;
     if (ChainFault != TChainFault::None) {
         outcome.Message = FaultMessage();
     } else if (NeedCount == 0) {
@@ -137,14 +134,15 @@ void Hypothesis(TResultOutcome& outcome)
         BackwardChain();
     if (ChainFault != TChainFault::None) {
         outcome.Message = FaultMessage();
-        outcome.ConfirmAllowed = false;
         return;
     }
     CancelMatches();
     if (NeedCount == 0 && SelCount == 0)
         return;
-    outcome.Missing = NamesOrNumbers(Needed.Used(NeedCount));
-    outcome.Surplus = NamesOrNumbers(Selected.Used(SelCount));
+    outcome.MissingIds.assign(Needed.Used(NeedCount).begin(), Needed.Used(NeedCount).end());
+    outcome.SurplusIds.assign(Selected.Used(SelCount).begin(), Selected.Used(SelCount).end());
+    outcome.Missing = NamesOrNumbers(outcome.MissingIds);
+    outcome.Surplus = NamesOrNumbers(outcome.SurplusIds);
 }
 
 } // namespace
@@ -240,8 +238,15 @@ void CancelMatches()
 
 TResultOutcome EvaluateResult()
 {
+    // The forward chaining appends to Known and the hypothesis check reduces and cancels
+    // in Selected; the choice is put back after them.
+    const auto selected = Selected;
+    const std::int32_t selCount = SelCount;
+    const std::int32_t knownCount = KnownCount;
+
     TResultOutcome outcome;
-    switch (ConsultKind()) {
+    outcome.Kind = ConsultKind();
+    switch (outcome.Kind) {
     case TConsultKind::Components:
         Components(outcome);
         break;
@@ -253,10 +258,23 @@ TResultOutcome EvaluateResult()
         break;
     case TConsultKind::Nothing:
         outcome.Message = MsgNoConditions;
-        outcome.ConfirmAllowed = false;
         break;
     }
+
+    Selected = selected;
+    SelCount = selCount;
+    KnownCount = knownCount;
     return outcome;
+}
+
+std::vector<std::string> TResultOutcome::Messages() const
+{
+    std::vector<std::string> messages;
+    if (!Message.empty())
+        messages.push_back(Message);
+    if (Confirms())
+        messages.push_back(MsgConfirmed);
+    return messages;
 }
 
 std::string FaultMessage()

@@ -22,15 +22,24 @@ inline constexpr const char* MsgNoConditions = "Условия не заданы
 inline constexpr const char* MsgConfirmed = "Гипотеза подтверждена";
 
 struct TResultOutcome {
+    TConsultKind Kind = TConsultKind::Nothing; // what the choice asked for
     std::vector<TName> Network; // lbneobh: the network found or the components needed
     std::vector<TName> Missing; // lbout
     std::vector<TName> Surplus; // lblish
+    std::vector<std::int32_t> MissingIds; // the Ids behind Missing and Surplus: what a
+    std::vector<std::int32_t> SurplusIds; // hypothesis check leaves over, in order
     std::string Caption;        // Label7's new caption; empty when it keeps its own
     std::string Message;        // shown while the choice is still on view; may be empty
-    bool ConfirmAllowed = true;
 
-    // Whether "Гипотеза подтверждена" follows the end of the consultation.
-    bool Confirms() const { return ConfirmAllowed && Network.empty() && Missing.empty() && Surplus.empty(); }
+    // Whether "Гипотеза подтверждена" follows the end of the consultation: only a
+    // hypothesis check that gave no message and left nothing missing or superfluous.
+    bool Confirms() const
+    {
+        return Kind == TConsultKind::Hypothesis && Message.empty() && Missing.empty() && Surplus.empty();
+    }
+
+    // The messages in the order the window shows them: Message, then the confirmation.
+    std::vector<std::string> Messages() const;
 };
 
 // Appends the Name of every fact whose Id is id, facts in table order.
@@ -53,7 +62,9 @@ void ReduceSelected();
 // Removes each chosen entry together with one equal entry of Needed, if there is one.
 void CancelMatches();
 
-// Runs the consultation that SelCount and GoalCount ask for and says what to show.
+// Runs the consultation that the choice asks for (SelCount and GoalCount) and says what
+// to show. The choice (Selected, Known, Goals and their counts) is left as it was;
+// ending the consultation is the caller's step (EndConsultation).
 TResultOutcome EvaluateResult();
 
 // The message for a fault that ChainFault and FaultId report (UTF-8).

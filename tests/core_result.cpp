@@ -125,6 +125,21 @@ TEST_P(ResultTest, AnswersTheChoice)
     EXPECT_EQ(outcome.Confirms(), c.Confirms);
 }
 
+// Whatever kind it runs, the evaluation leaves the choice as it was made, so that the
+// same choice can be evaluated again; ending the consultation is the caller's step.
+TEST_P(ResultTest, LeavesTheChoiceAsItWas)
+{
+    const TResultCase& c = GetParam();
+    FillBase();
+    Choose(c.Components, c.Goals);
+
+    inference::EvaluateResult();
+
+    EXPECT_EQ(Contents(Selected, SelCount), c.Components);
+    EXPECT_EQ(Contents(Known, KnownCount), c.Components);
+    EXPECT_EQ(Contents(Goals, GoalCount), c.Goals);
+}
+
 const std::string Built = inference::CaptionNetworkBuilt;
 const std::string NeededCaption = inference::CaptionComponentsNeeded;
 const std::string CycleAtLoop = "Ошибка в базе знаний: «Петля» входит в собственный состав";

@@ -39,7 +39,7 @@ void SeeStep(void* context, TStep step, std::int32_t subject)
     static_cast<TStepsSeen*>(context)->push_back(std::move(seen));
 }
 
-std::string Titles(const std::vector<std::int32_t>& ids)
+std::string Titles(std::span<const std::int32_t> ids)
 {
     std::string text;
     for (const std::int32_t id : ids)
@@ -47,7 +47,7 @@ std::string Titles(const std::vector<std::int32_t>& ids)
     return text;
 }
 
-std::string Spaced(const std::vector<std::int32_t>& ids)
+std::string Spaced(std::span<const std::int32_t> ids)
 {
     std::string text;
     for (const std::int32_t id : ids)
@@ -68,7 +68,7 @@ std::vector<std::int32_t> IdsNamed(const std::string& utf8Name)
     return ids;
 }
 
-void TraceForward(const TStepsSeen& steps, const std::vector<std::int32_t>& chosen, std::vector<std::string>& trace)
+void TraceForward(const TStepsSeen& steps, std::span<const std::int32_t> chosen, std::vector<std::string>& trace)
 {
     trace.push_back("Forward chaining from the chosen components " + Titles(chosen) + ":");
     for (std::size_t s = 0; s < steps.size(); ++s) {
@@ -79,7 +79,7 @@ void TraceForward(const TStepsSeen& steps, const std::vector<std::int32_t>& chos
         } else if (seen.Step == TStep::Fired) {
             const TRule& rule = Rules[seen.Subject];
             trace.push_back("    rule " + std::to_string(seen.Subject) + " fires: " + Title(rule.Id) + " = "
-                + Spaced(Ids(rule.Parts.Used(PartsInUse(rule.Count))))
+                + Spaced(rule.Parts.Used(PartsInUse(rule.Count)))
                 + (rule.IsGoal == 1 ? ", a complete network: the chaining stops" : ""));
         }
     }
@@ -102,9 +102,8 @@ void TraceBackward(const TStepsSeen& steps, const std::string& indent, std::vect
             + " entries: the expansion stops");
 }
 
-void TraceHypothesis(const TStepsSeen& steps, const std::vector<std::int32_t>& chosen, const std::vector<std::int32_t>& goals,
-    const std::vector<std::int32_t>& leftNeeded, const std::vector<std::int32_t>& leftChosen,
-    std::vector<std::string>& trace)
+void TraceHypothesis(const TStepsSeen& steps, std::span<const std::int32_t> chosen,
+    std::span<const std::int32_t> goals, const inference::TResultOutcome& outcome, std::vector<std::string>& trace)
 {
     trace.push_back("Hypothesis check of the goal " + Titles(goals) + " against the chosen components "
         + Spaced(chosen) + ":");
@@ -133,8 +132,8 @@ void TraceHypothesis(const TStepsSeen& steps, const std::vector<std::int32_t>& c
         if (seen.Step == TStep::Cancelled)
             cancelled.push_back(seen.Subject);
     trace.push_back(cancelled.empty() ? "  nothing cancels" : "  cancelled in pairs: " + Titles(cancelled));
-    trace.push_back("  left in Needed, missing: " + Spaced(leftNeeded));
-    trace.push_back("  left of the chosen, superfluous: " + Spaced(leftChosen));
+    trace.push_back("  left in Needed, missing: " + Spaced(outcome.MissingIds));
+    trace.push_back("  left of the chosen, superfluous: " + Spaced(outcome.SurplusIds));
 }
 
 char KindLetter(inference::TConsultKind kind)
@@ -220,32 +219,26 @@ TConsultation Consult(const std::vector<TChoice>& choices)
 {
     TConsultation consultation;
     consultation.Refusals = Choose(choices);
-    const inference::TConsultKind kind = inference::ConsultKind();
-    consultation.Kind = KindLetter(kind);
-    const std::vector<std::int32_t> chosen = Ids(Selected.Used(SelCount));
-    const std::vector<std::int32_t> goals = Ids(Goals.Used(GoalCount));
 
     // The Result command.
     TStepsSeen steps;
     inference::StepObserver = {SeeStep, &steps};
     const inference::TResultOutcome outcome = inference::EvaluateResult();
     inference::StepObserver = {};
-    const std::vector<std::int32_t> leftNeeded = Ids(Needed.Used(NeedCount));
-    const std::vector<std::int32_t> leftChosen = Ids(Selected.Used(SelCount));
-    inference::EndConsultation();
 
+    consultation.Kind = KindLetter(outcome.Kind);
     consultation.Lbneobh = outcome.Network;
     consultation.Lbout = outcome.Missing;
     consultation.Lblish = outcome.Surplus;
     if (!outcome.Caption.empty())
         consultation.Label7 = outcome.Caption;
-    if (!outcome.Message.empty())
-        consultation.Messages.push_back(outcome.Message);
-    if (outcome.Confirms())
-        consultation.Messages.push_back(inference::MsgConfirmed);
+    consultation.Messages = outcome.Messages();
 
+    // The choice is still as it was made.
+    const auto chosen = Selected.Used(SelCount);
+    const auto goals = Goals.Used(GoalCount);
     std::vector<std::string>& trace = consultation.Trace;
-    switch (kind) {
+    switch (outcome.Kind) {
     case inference::TConsultKind::Components:
         TraceForward(steps, chosen, trace);
         break;
@@ -254,12 +247,13 @@ TConsultation Consult(const std::vector<TChoice>& choices)
         TraceBackward(steps, "  ", trace);
         break;
     case inference::TConsultKind::Hypothesis:
-        TraceHypothesis(steps, chosen, goals, leftNeeded, leftChosen, trace);
+        TraceHypothesis(steps, chosen, goals, outcome, trace);
         break;
     case inference::TConsultKind::Nothing:
         trace.push_back("Nothing was chosen: no chaining runs.");
         break;
     }
+    inference::EndConsultation();
     return consultation;
 }
 
