@@ -248,7 +248,7 @@ bool CanAdd(const TForm1& form)
     case 0:
         return true;
     case 1:
-        return PickCount > 0;
+        return PickCount > 0; // ListBox4 shows the picks, row for row
     default:
         return false;
     }
