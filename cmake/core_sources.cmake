@@ -4,6 +4,7 @@
 set(QUORVEL_CORE_SOURCES
     kb/cp1251.cpp kb/cp1251.h
     kb/editing.cpp kb/editing.h
+    kb/facttitle.h
     kb/kbfile.cpp kb/kbfile.h
     kb/kbtext.cpp kb/kbtext.h
     kb/table.h

@@ -2,6 +2,7 @@
 
 #include "chaining.h"
 #include "kb/cp1251.h"
+#include "kb/facttitle.h"
 
 #include <array>
 
@@ -9,11 +10,11 @@ namespace inference {
 
 namespace {
 
-// The name of the first fact with this Id, or the Id itself when no fact has it.
-std::string FactTitle(std::int32_t id)
+// «name» of the first fact with this Id, or «Id» when no fact has it.
+std::string TitleOf(std::int32_t id)
 {
     const int k = FactIndexOf(id);
-    return "«" + (k != 0 ? kb::NameToUtf8(Facts[k].Name) : std::to_string(id)) + "»";
+    return kb::FactTitle(k != 0 ? kb::NameToUtf8(Facts[k].Name) : std::to_string(id));
 }
 
 // What the reduction makes of one entry of the fact whose first rule is Rules[k], taken
@@ -119,7 +120,7 @@ void GoalOnly(TResultOutcome& outcome)
     if (ChainFault != TChainFault::None) {
         outcome.Message = FaultMessage();
     } else if (NeedCount == 0) {
-        outcome.Message = "Сеть " + FactTitle(Goals[1]) + " не содержит компонентов";
+        outcome.Message = "Сеть " + TitleOf(Goals[1]) + " не содержит компонентов";
     } else {
         // Also a network that comes down to a single component (Found = 0).
         outcome.Network = NamesOrNumbers(Needed.Used(NeedCount));
@@ -281,11 +282,11 @@ std::string FaultMessage()
 {
     switch (ChainFault) {
     case TChainFault::Cycle:
-        return "Ошибка в базе знаний: " + FactTitle(FaultId) + " входит в собственный состав";
+        return "Ошибка в базе знаний: " + TitleOf(FaultId) + " входит в собственный состав";
     case TChainFault::NeededFull:
-        return "Слишком много компонентов в сети " + FactTitle(FaultId) + " (больше " + std::to_string(MaxNeeded) + ")";
+        return "Слишком много компонентов в сети " + TitleOf(FaultId) + " (больше " + std::to_string(MaxNeeded) + ")";
     case TChainFault::SelectedFull:
-        return "Слишком много компонентов при разборе " + FactTitle(FaultId) + " (больше " + std::to_string(MaxSelected) + ")";
+        return "Слишком много компонентов при разборе " + TitleOf(FaultId) + " (больше " + std::to_string(MaxSelected) + ")";
     case TChainFault::None:
         break;
     }

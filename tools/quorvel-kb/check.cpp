@@ -3,6 +3,7 @@
 
 #include "inference/chaining.h"
 #include "inference/choice.h"
+#include "kb/facttitle.h"
 #include "kb/kbtext.h"
 #include "platform/typedfile.h"
 
@@ -18,12 +19,17 @@ using kb::TKbRecord;
 
 std::string Quoted(const TName& name)
 {
-    return "«" + kb::EscapedName(name) + "»";
+    return kb::FactTitle(kb::EscapedName(name));
+}
+
+std::string Title(const TName& name, std::int32_t id)
+{
+    return kb::FactTitle(kb::EscapedName(name), "Id " + std::to_string(id));
 }
 
 std::string Title(const TKbRecord& record)
 {
-    return Quoted(record.Name) + " (Id " + std::to_string(record.Id) + ")";
+    return Title(record.Name, record.Id);
 }
 
 // Whether the load makes a rule of the record and keeps it.
@@ -227,7 +233,7 @@ private:
 std::string StoreTitle(std::int32_t id)
 {
     const int k = FactIndexOf(id);
-    return k != 0 ? Quoted(Facts[k].Name) + " (Id " + std::to_string(id) + ")" : "Id " + std::to_string(id);
+    return k != 0 ? Title(Facts[k].Name, id) : "Id " + std::to_string(id);
 }
 
 // The distinct facts without a rule that a derived fact is made of, through every rule

@@ -4,6 +4,7 @@
 #include "inference/choice.h"
 #include "inference/result.h"
 #include "kb/cp1251.h"
+#include "kb/facttitle.h"
 #include "kb/kbtext.h"
 #include "kb/variables.h"
 
@@ -164,7 +165,7 @@ std::string JoinIds(const std::vector<std::int32_t>& ids)
 std::string Title(std::int32_t id)
 {
     const int k = FactIndexOf(id);
-    return k != 0 ? "«" + kb::EscapedName(Facts[k].Name) + "» (" + std::to_string(id) + ")" : std::to_string(id);
+    return k != 0 ? kb::FactTitle(kb::EscapedName(Facts[k].Name), std::to_string(id)) : std::to_string(id);
 }
 
 std::vector<std::string> Choose(const std::vector<TChoice>& choices)
@@ -185,8 +186,8 @@ std::optional<std::int32_t> ComponentByName(const std::string& utf8Name, std::st
     const std::vector<std::int32_t> ids = IdsNamed(utf8Name);
     if (ids.size() == 1)
         return ids.front();
-    error = ids.empty() ? "no fact is named «" + utf8Name + "»"
-                        : "«" + utf8Name + "» names facts of different Ids (" + JoinIds(ids)
+    error = ids.empty() ? "no fact is named " + kb::FactTitle(utf8Name)
+                        : kb::FactTitle(utf8Name) + " names facts of different Ids (" + JoinIds(ids)
             + "): choose by Id with --component-ids";
     return std::nullopt;
 }
@@ -201,12 +202,12 @@ std::optional<std::int32_t> GoalByName(const std::string& utf8Name, std::string&
     if (ids.size() == 1)
         return ids.front();
     if (!ids.empty())
-        error = "«" + utf8Name + "» names derived facts of different Ids (" + JoinIds(ids)
+        error = kb::FactTitle(utf8Name) + " names derived facts of different Ids (" + JoinIds(ids)
             + "): choose by Id with --goal-id";
     else if (!named.empty())
-        error = "«" + utf8Name + "» is a component: the window offers only derived facts as the goal";
+        error = kb::FactTitle(utf8Name) + " is a component: the window offers only derived facts as the goal";
     else
-        error = "no fact is named «" + utf8Name + "»";
+        error = "no fact is named " + kb::FactTitle(utf8Name);
     return std::nullopt;
 }
 
