@@ -121,7 +121,7 @@ TFmMain::TFmMain()
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(QFont(platform::WindowsFace(), 8));
     CreateControls();
     ConnectEvents();
 

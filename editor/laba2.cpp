@@ -24,8 +24,6 @@ namespace {
 constexpr int RuleRole = Qt::UserRole;
 constexpr int PositionRole = Qt::UserRole + 1;
 
-const QString FontName = QStringLiteral("MS Sans Serif");
-
 // A filled rectangle with an outline in the button-face colour.
 class TShape final : public QWidget {
 public:
@@ -67,7 +65,7 @@ public:
 
 QFont PixelFont(int pixels)
 {
-    QFont font(FontName);
+    QFont font(platform::WindowsFace());
     font.setPixelSize(pixels);
     return font;
 }

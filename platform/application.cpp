@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIconEngine>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -86,20 +87,29 @@ public:
 
 } // namespace
 
+QString WindowsFace()
+{
+    static const QString face = [] {
+        const QString faces[] = {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+            QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans Condensed")};
+        for (const QString& candidate : faces)
+            if (QFontDatabase::hasFamily(candidate))
+                return candidate;
+        return faces[0];
+    }();
+    return face;
+}
+
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     // Hidden windows stay alive; only the main window's closing ends the program.
     setQuitOnLastWindowClosed(false);
     setStyle(new TStyle);
-    // The windows ask for "MS Sans Serif"; where it is missing, a face of like width.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-            QStringLiteral("DejaVu Sans Condensed")});
     // The windows' font is the program's default as well, so that the message boxes and
     // the file dialogs speak in it too, and no control made before its window's font is
     // set loads a second face at start-up.
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(QFont(WindowsFace(), 8));
     // The interface is Russian whatever the user's locale: so are Qt's own dialogs and
     // menus (the file dialogs, an edit field's context menu), from Qt's translations.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

@@ -12,6 +12,12 @@
 
 namespace platform {
 
+// The face the windows are drawn in: "MS Sans Serif", or where it is not installed the
+// first installed face of like widths (Liberation Sans on Debian). Asked for by the name
+// it is installed under, so that no font has to go through the font system's fallback
+// search.
+QString WindowsFace();
+
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);

@@ -2,9 +2,11 @@
 // are drawn, the focus order, and what opening and closing it do to its lists.
 #include "editor_test.h"
 
+#include "platform/application.h"
 #include "platform/pictures.h"
 
 #include <QAccessible>
+#include <QFontInfo>
 #include <QApplication>
 
 namespace {
@@ -45,7 +47,7 @@ TEST_F(EditorTest, ControlsStandWhereAndAsTheWindowIsDrawn)
     for (const Control& c : controls) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(c.Widget->geometry(), c.Geometry);
-        EXPECT_EQ(c.Widget->font().family(), QStringLiteral("MS Sans Serif"));
+        EXPECT_EQ(QFontInfo(c.Widget->font()).family(), platform::WindowsFace());
         EXPECT_EQ(c.Widget->font().pixelSize(), c.FontPixels);
     }
 

@@ -12,6 +12,7 @@
 #include "platform/application.h"
 
 #include <QAccessible>
+#include <QFontInfo>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -140,7 +141,7 @@ TEST_F(MainWindowTest, LooksAsDesigned)
     EXPECT_EQ(FmMain->Label7->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_EQ(FmMain->facts->palette().color(QPalette::Text), blue);
     EXPECT_EQ(FmMain->seti->palette().color(QPalette::Text), blue);
-    EXPECT_EQ(FmMain->font().family(), "MS Sans Serif");
+    EXPECT_EQ(QFontInfo(FmMain->font()).family(), platform::WindowsFace());
     EXPECT_EQ(FmMain->font().pointSize(), 8);
     EXPECT_EQ(FmMain->Label1->font().pointSize(), 12);
     EXPECT_EQ(FmMain->Label7->font().pointSize(), 9);
@@ -325,7 +326,7 @@ TEST_F(MainWindowTest, OneIconForTheApplicationAndEveryWindow)
 TEST_F(MainWindowTest, DropDownMenusUseTheFontOfTheMenuBar)
 {
     const QFont bar = FmMain->MainMenu1->font();
-    EXPECT_EQ(bar.family(), "MS Sans Serif");
+    EXPECT_EQ(QFontInfo(bar).family(), platform::WindowsFace());
     EXPECT_EQ(bar.pointSize(), 8);
     for (QMenu* menu : {FmMain->N1, FmMain->N7}) {
         EXPECT_EQ(menu->font(), bar) << menu->title().toStdString();
