@@ -22,12 +22,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <new>
+#include <optional>
+#include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -90,44 +94,7 @@ void OutJson(const json& object)
     Out(object.dump(-1, ' ', false, json::error_handler_t::replace) + "\n");
 }
 
-// A help text in the layout of the usual Unix tools: usage, description, options and
-// arguments, each with its explanation in a column.
-struct THelp {
-    std::string Usage; // after "Usage: quorvel-kb "
-    std::string Description;
-    std::vector<std::pair<std::string, std::string>> Options;
-    std::vector<std::pair<std::string, std::string>> Arguments;
-};
-
-std::string Columns(const std::vector<std::pair<std::string, std::string>>& rows)
-{
-    std::size_t width = 0;
-    for (const auto& row : rows)
-        width = std::max(width, row.first.size());
-    std::string text;
-    for (const auto& [left, right] : rows) {
-        const std::string lead = "  " + left + std::string(width - left.size() + 2, ' ');
-        std::size_t from = 0;
-        for (bool first = true; from <= right.size(); first = false) {
-            const std::size_t end = std::min(right.find('\n', from), right.size());
-            text += (first ? lead : std::string(lead.size(), ' ')) + right.substr(from, end - from) + "\n";
-            from = end + 1;
-        }
-    }
-    return text;
-}
-
-std::string HelpText(const THelp& help)
-{
-    std::vector<std::pair<std::string, std::string>> options{{"-h, --help", "Displays help on commandline options."}};
-    options.insert(options.end(), help.Options.begin(), help.Options.end());
-    std::string text = "Usage: " + std::string(Program) + " " + help.Usage + "\n" + help.Description + "\n\nOptions:\n"
-        + Columns(options);
-    if (!help.Arguments.empty())
-        text += "\nArguments:\n" + Columns(help.Arguments);
-    return text;
-}
-
+// command is empty for an error before any command.
 int UsageError(const std::string& command, const std::string& text)
 {
     Err(text);
@@ -136,65 +103,180 @@ int UsageError(const std::string& command, const std::string& text)
     return ExitUsage;
 }
 
-// A command's command line, parsed by CLI11 into the options that the command has
-// added, and the one file it works on.
-class TCommandLine {
+// CLI11's help in the layout of the usual Unix tools: the usage line first, then what
+// the command does, its arguments and its options; the list of commands shows the
+// first line of each command's description.
+class THelpFormatter : public CLI::Formatter {
 public:
-    TCommandLine(std::string command, THelp help)
-        : Command(std::move(command))
-        , Help(std::move(help))
+    THelpFormatter()
     {
-        App.set_help_flag();
-        App.allow_extras();
-        App.add_flag("-h,--help,--help-all", HelpAsked);
-        App.add_option("file", Files);
+        label("Positionals", "Arguments");
+        label("OPTIONS", "options");
     }
 
-    CLI::App App;
-
-    // -1 when the command goes on with File(), otherwise the exit status.
-    int Parse(const std::vector<std::string>& args)
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override
     {
-        // What follows "--" is files whatever it looks like.
-        const auto dashes = std::find(args.begin(), args.end(), "--");
-        std::vector<const char*> argv{Program};
-        for (auto arg = args.begin(); arg != dashes; ++arg)
-            argv.push_back(arg->c_str());
-        try {
-            App.parse(int(argv.size()), argv.data());
-        } catch (const CLI::ArgumentMismatch& error) {
-            const std::string what = error.what();
-            return UsageError(Command, "Missing value after '" + what.substr(0, what.find(':')) + "'.");
-        } catch (const CLI::ParseError& error) {
-            return UsageError(Command, error.what());
-        }
-        if (HelpAsked != 0) {
-            Out(HelpText(Help));
-            return ExitOk;
-        }
-        for (const std::string& extra : App.remaining()) {
-            if (extra.size() > 1 && extra[0] == '-') {
-                std::string name = extra.substr(extra.find_first_not_of('-'));
-                return UsageError(Command, "Unknown option '" + name.substr(0, name.find('=')) + "'.");
-            }
-            Files.push_back(extra);
-        }
-        if (dashes != args.end())
-            Files.insert(Files.end(), dashes + 1, args.end());
-        if (Files.size() != 1)
-            return UsageError(Command, Files.empty() ? "missing " + Help.Arguments.front().first
-                                                     : "unexpected argument '" + Files.at(1) + "'");
-        return -1;
+        if (mode == CLI::AppFormatMode::Sub)
+            return make_expanded(app);
+        std::string help = make_usage(app, name) + make_description(app) + make_positionals(app)
+            + make_groups(app, mode) + make_subcommands(app, mode) + "\n" + make_footer(app);
+        // The hidden group of options leaves an empty line of its own.
+        for (std::size_t at; (at = help.find("\n\n\n")) != std::string::npos;)
+            help.erase(at, 1);
+        return help;
     }
 
-    const std::string& File() const { return Files.front(); }
-    const std::string Command;
+    std::string make_usage(const CLI::App* app, std::string name) const override
+    {
+        std::string usage = get_label("Usage") + ": " + name + " [" + get_label("OPTIONS") + "]";
+        const auto shown = [](const CLI::Option* o) { return o->get_positional() && !o->get_group().empty(); };
+        for (const CLI::Option* argument : app->get_options(shown))
+            usage += " " + argument->get_name();
+        if (!app->get_subcommands({}).empty())
+            usage += " COMMAND [ARGS...]";
+        return usage + "\n";
+    }
 
-private:
-    THelp Help;
-    int HelpAsked = 0;
-    std::vector<std::string> Files;
+    std::string make_subcommand(const CLI::App* command) const override
+    {
+        const std::string& description = command->get_description();
+        std::ostringstream out;
+        CLI::detail::format_help(out, command->get_name(), description.substr(0, description.find('\n')), column_width_);
+        return out.str();
+    }
 };
+
+// An Id as the command line gives it: a whole number, a sign allowed, blanks around it.
+std::optional<std::int32_t> IdArgument(std::string text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t");
+    if (first == std::string::npos)
+        return std::nullopt;
+    text = text.substr(first, last - first + 1);
+    if (text[0] == '+')
+        text.erase(0, 1);
+    std::int32_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return id;
+}
+
+// One choosing option as the command line gave it: --component-ids 1,5,5 gives three values.
+struct TChoiceArgument {
+    enum TOption { Component, ComponentIds, Goal, GoalId } Option;
+    std::vector<std::string> Values;
+};
+
+// What the command line says, for every command; each command adds the options it takes.
+struct TArgs {
+    std::array<std::string, 2> Files;
+    std::vector<std::string> Surplus; // arguments after the files
+    bool Json = false;
+    bool All = false;
+    bool Svg = false;
+    std::string Output;
+    const CLI::Option* OutputOption = nullptr;
+    double DotSeconds = kbtool::DotSeconds;
+    std::vector<TChoiceArgument> Choices; // in command-line order
+};
+
+// What the common start makes of a command's first file before the command runs.
+enum class TStart {
+    Records, // its records read; refused when it cannot be opened or goes on past any base
+    Base,    // loaded into the store as the window loads it; refused when the load fails
+    Itself,  // nothing: the command opens it itself
+};
+
+struct TCommand;
+
+struct TInput {
+    const TCommand& Command;
+    const TArgs& Args;
+    const std::string& Path; // the first file
+    kbtool::TRecordRead Read; // with TStart::Records
+};
+
+struct TCommand {
+    const char* Name;
+    const char* Description;                 // its first line is the command's line in the list
+    std::vector<std::pair<const char*, const char*>> Files; // each file's name and what it is
+    TStart Start;
+    const char* Json;                            // what --json prints; none without --json
+    void (*Options)(CLI::App& app, TArgs& args); // the options beyond --json, if any
+    int (*Run)(TInput& input);
+};
+
+// The options that choose components, and with goals a goal, shared by consult and
+// nearest; each occurrence noted as it is parsed, so the choices keep the command-line
+// order across the options.
+void ChoiceOptions(CLI::App& app, TArgs& args, bool goals)
+{
+    const auto add = [&](const char* name, TChoiceArgument::TOption option, const char* type, const char* help) {
+        return app
+            .add_option(name,
+                [&args, option](const CLI::results_t& values) {
+                    args.Choices.push_back({option, values});
+                    return true;
+                },
+                help)
+            ->type_name(type)
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->trigger_on_parse();
+    };
+    add("--component", TChoiceArgument::Component, "NAME",
+        "Choose the component (any fact) of this name; may be given again.");
+    add("--component-ids", TChoiceArgument::ComponentIds, "IDS", "Choose the components of these Ids, e.g. 1,5,5.")
+        ->delimiter(',');
+    if (goals) {
+        add("--goal", TChoiceArgument::Goal, "NAME", "Choose the goal network (a derived fact) of this name.");
+        add("--goal-id", TChoiceArgument::GoalId, "ID", "Choose the goal network of this Id.");
+    }
+}
+
+// The choices that the arguments name in the loaded base, in order; nothing with the
+// usage error reported when one names nothing that the window would offer.
+std::optional<std::vector<kbtool::TChoice>> Choices(const TInput& input)
+{
+    const std::string& command = input.Command.Name;
+    std::vector<kbtool::TChoice> choices;
+    for (const TChoiceArgument& argument : input.Args.Choices) {
+        const bool isGoal = argument.Option == TChoiceArgument::Goal || argument.Option == TChoiceArgument::GoalId;
+        if (argument.Option == TChoiceArgument::Component || argument.Option == TChoiceArgument::Goal) {
+            std::string error;
+            const std::string& name = argument.Values.front();
+            const auto id = isGoal ? kbtool::GoalByName(name, error) : kbtool::ComponentByName(name, error);
+            if (!id) {
+                UsageError(command, error);
+                return std::nullopt;
+            }
+            choices.push_back({isGoal, *id});
+            continue;
+        }
+        for (const std::string& value : argument.Values) {
+            const auto id = IdArgument(value);
+            if (!id) {
+                UsageError(command, isGoal ? "'" + value + "' is not an Id"
+                                           : "'" + CLI::detail::join(argument.Values, ",")
+                                                 + "' is not a list of Ids such as 1,5,5");
+                return std::nullopt;
+            }
+            if (FactIndexOf(*id) == 0) {
+                UsageError(command, "no fact has the Id " + std::to_string(*id));
+                return std::nullopt;
+            }
+            if (isGoal && !kbtool::IsGoalId(*id)) {
+                UsageError(command,
+                    std::to_string(*id) + " is not the Id of a derived fact: the window offers only those as the goal");
+                return std::nullopt;
+            }
+            choices.push_back({isGoal, *id});
+        }
+    }
+    return choices;
+}
 
 // The base at path loaded into the store as the window loads it; false with the
 // error reported when it cannot be.
@@ -226,45 +308,52 @@ bool Read(const std::string& path, kbtool::TRecordRead& read)
     return true;
 }
 
-const std::pair<std::string, std::string> BaseArgument{"FILE.dat", "The knowledge-base file to work on."};
-
-int Dump(const std::vector<std::string>& args)
+// The whole text file at path, at most MaxTextBytes of it; nothing with the error
+// reported when it cannot be read or is longer.
+std::optional<std::string> ReadText(const std::string& path)
 {
-    TCommandLine line("dump",
-        {"dump [options] FILE.dat",
-            "Writes the knowledge base FILE.dat as text, one record a line (the form that\n"
-            "'quorvel-kb build' reads), or with --json the tables that the program's load\n"
-            "makes of it. When the base cannot be written whole, nothing is written.",
-            {{"--json", "Print {\"facts\": [...], \"rules\": [...], \"error\": ...} instead."}}, {BaseArgument}});
-    int asJson = 0;
-    line.App.add_flag("--json", asJson);
-    if (const int status = line.Parse(args); status >= 0)
-        return status;
-    const std::string& path = line.File();
-
-    if (asJson != 0) {
-        json error = nullptr;
-        try {
-            kb::LoadBaseFile(path);
-        } catch (const std::runtime_error& failure) {
-            error = failure.what();
-        }
-        json facts = json::array();
-        for (const TFact& fact : Facts.Used(FactCount))
-            facts.push_back({{"id", fact.Id}, {"name", kb::NameToUtf8(fact.Name)}});
-        json rules = json::array();
-        for (const TRule& rule : Rules.Used(RuleCount)) {
-            const auto parts = rule.Parts.Used(PartsInUse(rule.Count));
-            rules.push_back({{"id", rule.Id}, {"parts", std::vector<std::int32_t>(parts.begin(), parts.end())},
-                {"isgoal", int(rule.IsGoal)}});
-        }
-        OutJson({{"facts", facts}, {"rules", rules}, {"error", error}});
-        if (error.is_null())
-            return ExitOk;
-        Err(path + ": " + error.get<std::string>());
-        return ExitFailed;
+    try {
+        bool tooLong = false;
+        std::string text = kbtool::ReadText(path, MaxTextBytes, tooLong);
+        if (!tooLong)
+            return text;
+        Err(path + ": longer than " + std::to_string(MaxTextBytes >> 20)
+            + " MiB, far more than the text of any knowledge base; it is not read further");
+    } catch (const platform::EInOutError& error) {
+        Err(path + ": " + error.what());
     }
+    return std::nullopt;
+}
 
+int DumpJson(const std::string& path)
+{
+    json error = nullptr;
+    try {
+        kb::LoadBaseFile(path);
+    } catch (const std::runtime_error& failure) {
+        error = failure.what();
+    }
+    json facts = json::array();
+    for (const TFact& fact : Facts.Used(FactCount))
+        facts.push_back({{"id", fact.Id}, {"name", kb::NameToUtf8(fact.Name)}});
+    json rules = json::array();
+    for (const TRule& rule : Rules.Used(RuleCount)) {
+        const auto parts = rule.Parts.Used(PartsInUse(rule.Count));
+        rules.push_back({{"id", rule.Id}, {"parts", std::vector<std::int32_t>(parts.begin(), parts.end())},
+            {"isgoal", int(rule.IsGoal)}});
+    }
+    OutJson({{"facts", facts}, {"rules", rules}, {"error", error}});
+    if (error.is_null())
+        return ExitOk;
+    Err(path + ": " + error.get<std::string>());
+    return ExitFailed;
+}
+
+int Dump(TInput& input)
+{
+    const std::string& path = input.Path;
+    if (input.Args.Json)
+        return DumpJson(path);
     kbtool::TRecordRead read;
     if (!Read(path, read))
         return ExitFailed;
@@ -291,40 +380,18 @@ int Dump(const std::vector<std::string>& args)
     return ExitOk;
 }
 
-int Build(const std::vector<std::string>& args)
+int Build(TInput& input)
 {
-    TCommandLine line("build",
-        {"build [options] FILE.txt",
-            "Writes the knowledge base that the text FILE.txt describes into a knowledge-base\n"
-            "file. A text that is not well-formed is refused with its line number, and then\n"
-            "nothing is written.",
-            {{"-o, --output <FILE.dat>", "The knowledge-base file to write; - for standard output."}},
-            {{"FILE.txt", "The text to read."}}});
-    std::vector<std::string> outputs;
-    line.App.add_option("-o,--output", outputs);
-    if (const int status = line.Parse(args); status >= 0)
-        return status;
-    if (outputs.empty())
-        return UsageError(line.Command, "missing -o FILE.dat");
-    const std::string& source = line.File();
-    const std::string& target = outputs.back();
-
-    std::string text;
-    try {
-        bool tooLong = false;
-        text = kbtool::ReadText(source, MaxTextBytes, tooLong);
-        if (tooLong) {
-            Err(source + ": longer than " + std::to_string(MaxTextBytes >> 20)
-                + " MiB, far more than the text of any knowledge base; it is not read further");
-            return ExitFailed;
-        }
-    } catch (const platform::EInOutError& error) {
-        Err(source + ": " + error.what());
+    if (input.Args.OutputOption->count() == 0)
+        return UsageError(input.Command.Name, "missing -o FILE.dat");
+    const std::string& source = input.Path;
+    const std::string& target = input.Args.Output;
+    const std::optional<std::string> text = ReadText(source);
+    if (!text)
         return ExitFailed;
-    }
     std::vector<kb::TKbRecord> records;
     kb::TTextError error;
-    if (!kb::ParseBaseText(text, records, error)) {
+    if (!kb::ParseBaseText(*text, records, error)) {
         Err(source + ":" + std::to_string(error.Line) + ": " + error.Message);
         return ExitFailed;
     }
@@ -337,29 +404,10 @@ int Build(const std::vector<std::string>& args)
     return ExitOk;
 }
 
-int Check(const std::vector<std::string>& args)
+int Check(TInput& input)
 {
-    TCommandLine line("check",
-        {"check [options] FILE.dat",
-            "Lists every problem that the knowledge base FILE.dat holds, one a line: more\n"
-            "than the program holds, an Id or a name used twice, a constituent that names no\n"
-            "fact, a derived fact that is its own constituent, a derived fact with fewer than\n"
-            "two constituents, an IsGoal byte other than 0 and 1, a goal that expands past\n"
-            "what the program holds, a network that its own simple components do not give.\n"
-            "Exit status 1 when it finds any; a sound base is said so on standard error.",
-            {{"--json", "Print {\"problems\": [{\"kind\": ..., \"ids\": [...], \"text\": ...}]} instead."}},
-            {BaseArgument}});
-    int asJson = 0;
-    line.App.add_flag("--json", asJson);
-    if (const int status = line.Parse(args); status >= 0)
-        return status;
-    const std::string& path = line.File();
-
-    kbtool::TRecordRead read;
-    if (!Read(path, read))
-        return ExitFailed;
-    const std::vector<kbtool::TProblem> problems = kbtool::CheckBase(path, read);
-    if (asJson != 0) {
+    const std::vector<kbtool::TProblem> problems = kbtool::CheckBase(input.Path, input.Read);
+    if (input.Args.Json) {
         json list = json::array();
         for (const kbtool::TProblem& problem : problems)
             list.push_back({{"kind", problem.Kind}, {"ids", problem.Ids}, {"text", problem.Text}});
@@ -368,89 +416,10 @@ int Check(const std::vector<std::string>& args)
         for (const kbtool::TProblem& problem : problems)
             Out(problem.Kind + ": " + OneLine(problem.Text) + "\n");
         if (problems.empty())
-            Err(path + ": no problems found");
+            Err(input.Path + ": no problems found");
     }
     return problems.empty() ? ExitOk : ExitFailed;
 }
-
-// An Id as the command line gives it: a whole number, a sign allowed, blanks around it.
-std::optional<std::int32_t> IdArgument(std::string text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    const auto last = text.find_last_not_of(" \t");
-    if (first == std::string::npos)
-        return std::nullopt;
-    text = text.substr(first, last - first + 1);
-    if (text[0] == '+')
-        text.erase(0, 1);
-    std::int32_t id = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return id;
-}
-
-// The options that choose components and a goal, shared by consult and nearest.
-struct TChoiceOptions {
-    explicit TChoiceOptions(CLI::App& app, bool goals)
-    {
-        Component = app.add_option("--component", Components);
-        ComponentIds = app.add_option("--component-ids", ComponentIdLists);
-        if (goals) {
-            Goal = app.add_option("--goal", GoalNames);
-            GoalId = app.add_option("--goal-id", GoalIds);
-        }
-    }
-
-    // The choices in command-line order, each option's values taken in turn; -1 when
-    // they are all understood, otherwise the exit status of the usage error.
-    int Choices(CLI::App& app, const std::string& command, std::vector<kbtool::TChoice>& choices)
-    {
-        std::map<const CLI::Option*, std::size_t> taken;
-        for (const CLI::Option* option : app.parse_order()) {
-            if (option != Component && option != ComponentIds && option != Goal && option != GoalId)
-                continue;
-            const std::string value = option->results().at(taken[option]++);
-            std::string error;
-            if (option == Component || option == Goal) {
-                const bool isGoal = option == Goal;
-                const auto id = isGoal ? kbtool::GoalByName(value, error) : kbtool::ComponentByName(value, error);
-                if (!id)
-                    return UsageError(command, error);
-                choices.push_back({isGoal, *id});
-                continue;
-            }
-            const bool isGoal = option == GoalId;
-            std::vector<std::string> items;
-            for (std::size_t from = 0;; ) {
-                const std::size_t comma = isGoal ? std::string::npos : value.find(',', from);
-                items.push_back(value.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-                if (comma == std::string::npos)
-                    break;
-                from = comma + 1;
-            }
-            for (const std::string& item : items) {
-                const auto id = IdArgument(item);
-                if (!id)
-                    return UsageError(command,
-                        isGoal ? "'" + value + "' is not an Id" : "'" + value + "' is not a list of Ids such as 1,5,5");
-                if (FactIndexOf(*id) == 0)
-                    return UsageError(command, "no fact has the Id " + std::to_string(*id));
-                if (isGoal && !kbtool::IsGoalId(*id))
-                    return UsageError(command, std::to_string(*id)
-                            + " is not the Id of a derived fact: the window offers only those as the goal");
-                choices.push_back({isGoal, *id});
-            }
-        }
-        return -1;
-    }
-
-    std::vector<std::string> Components, ComponentIdLists, GoalNames, GoalIds;
-    const CLI::Option* Component = nullptr;
-    const CLI::Option* ComponentIds = nullptr;
-    const CLI::Option* Goal = nullptr;
-    const CLI::Option* GoalId = nullptr;
-};
 
 json NamesJson(const std::vector<TName>& names)
 {
@@ -475,35 +444,14 @@ void OutMessages(const std::vector<std::string>& messages)
         Out("Message: " + OneLine(message) + "\n");
 }
 
-int Consult(const std::vector<std::string>& args)
+int Consult(TInput& input)
 {
-    TCommandLine line("consult",
-        {"consult [options] FILE.dat",
-            "Answers a choice of components and/or a goal network as the main window's\n"
-            "\"Результат\" does, then tells how the answer was reached. Choices are made in\n"
-            "the order given, as with the window's arrow buttons; a choice that the window\n"
-            "refuses is reported first, and the exit status is then 1.",
-            {{"--component <NAME>", "Choose the component (any fact) of this name; may be given again."},
-                {"--component-ids <IDS>", "Choose the components of these Ids, e.g. 1,5,5."},
-                {"--goal <NAME>", "Choose the goal network (a derived fact) of this name."},
-                {"--goal-id <ID>", "Choose the goal network of this Id."},
-                {"--json",
-                    "Print {\"kind\", \"lbneobh\", \"lbout\", \"lblish\", \"label7\", \"messages\"} instead."}},
-            {BaseArgument}});
-    TChoiceOptions options(line.App, true);
-    int asJson = 0;
-    line.App.add_flag("--json", asJson);
-    if (const int status = line.Parse(args); status >= 0)
-        return status;
-    if (!Load(line.File()))
-        return ExitFailed;
-    std::vector<kbtool::TChoice> choices;
-    if (const int status = options.Choices(line.App, line.Command, choices); status >= 0)
-        return status;
-
-    const kbtool::TConsultation answer = kbtool::Consult(choices);
+    const std::optional<std::vector<kbtool::TChoice>> choices = Choices(input);
+    if (!choices)
+        return ExitUsage;
+    const kbtool::TConsultation answer = kbtool::Consult(*choices);
     const int status = answer.Refusals.empty() ? ExitOk : ExitFailed;
-    if (asJson != 0) {
+    if (input.Args.Json) {
         std::vector<std::string> messages = answer.Refusals;
         messages.insert(messages.end(), answer.Messages.begin(), answer.Messages.end());
         OutJson({{"kind", std::string(1, answer.Kind)}, {"lbneobh", NamesJson(answer.Lbneobh)},
@@ -522,44 +470,21 @@ int Consult(const std::vector<std::string>& args)
     return status;
 }
 
-int Nearest(const std::vector<std::string>& args)
+int Nearest(TInput& input)
 {
-    TCommandLine line("nearest",
-        {"nearest [options] FILE.dat",
-            "Checks the chosen components as a hypothesis against every network of the base\n"
-            "(a derived fact with IsGoal 1), with the main window's own evaluation, and lists\n"
-            "the networks nearest first: by how many components are missing plus how many\n"
-            "are superfluous, ties in file order, each with its missing and superfluous\n"
-            "components as the window shows them. Networks whose check the window answers\n"
-            "with a message come last.",
-            {{"--component <NAME>", "Choose the component (any fact) of this name; may be given again."},
-                {"--component-ids <IDS>", "Choose the components of these Ids, e.g. 1,5,5."},
-                {"--all", "Check every derived fact, the assemblies too."},
-                {"--json",
-                    "Print {\"chosen\": [...], \"messages\": [...], \"nearest\": [{\"id\", \"name\",\n"
-                    "\"network\", \"distance\", \"missing\", \"superfluous\", \"messages\"}]} instead."}},
-            {BaseArgument}});
-    TChoiceOptions options(line.App, false);
-    int asJson = 0;
-    int all = 0;
-    line.App.add_flag("--json", asJson);
-    line.App.add_flag("--all", all);
-    if (const int status = line.Parse(args); status >= 0)
-        return status;
-    if (!Load(line.File()))
-        return ExitFailed;
-    std::vector<kbtool::TChoice> choices;
-    if (const int status = options.Choices(line.App, line.Command, choices); status >= 0)
-        return status;
-    if (choices.empty())
-        return UsageError(line.Command, "no component chosen: choose with --component or --component-ids");
+    const std::optional<std::vector<kbtool::TChoice>> choices = Choices(input);
+    if (!choices)
+        return ExitUsage;
+    if (choices->empty())
+        return UsageError(input.Command.Name, "no component chosen: choose with --component or --component-ids");
 
-    const std::vector<std::string> refusals = kbtool::Choose(choices);
+    const std::vector<std::string> refusals = kbtool::Choose(*choices);
     const auto used = Selected.Used(SelCount);
     const std::vector<std::int32_t> chosen(used.begin(), used.end());
-    const std::vector<kbtool::TNearness> list = kbtool::Nearest(all != 0);
+    const bool all = input.Args.All;
+    const std::vector<kbtool::TNearness> list = kbtool::Nearest(all);
     const int status = refusals.empty() ? ExitOk : ExitFailed;
-    if (asJson != 0) {
+    if (input.Args.Json) {
         json nearest = json::array();
         for (const kbtool::TNearness& item : list) {
             const int k = FactIndexOf(item.Id);
@@ -583,46 +508,26 @@ int Nearest(const std::vector<std::string>& args)
             Out("  Message: " + OneLine(message) + "\n");
     }
     if (list.empty())
-        Err(line.File() + (all != 0 ? ": the base has no derived facts" : ": the base has no networks"));
+        Err(input.Path + (all ? ": the base has no derived facts" : ": the base has no networks"));
     return status;
 }
 
-int Graph(const std::vector<std::string>& args)
+int Graph(TInput& input)
 {
-    TCommandLine line("graph",
-        {"graph [options] FILE.dat",
-            "Prints the composition of the knowledge base FILE.dat as a Graphviz graph in the\n"
-            "DOT language: components as boxes, assemblies as ellipses, networks as double\n"
-            "octagons, an edge from each derived fact to each of its constituents (labelled\n"
-            "with how often it is used, when more than once). Facts that no rule uses are\n"
-            "dashed; networks that can never be assembled, and Ids that no fact has, are red.",
-            {{"--svg", "Print the picture as SVG instead, drawn by Graphviz's dot (on the search path);\n"
-                        "nothing when dot fails or takes more than 30 s, after which it is stopped."}},
-            {BaseArgument}});
-    int svg = 0;
-    line.App.add_flag("--svg", svg);
-    // How long dot may draw, in seconds; for tests, so it is in no help.
-    double dotSeconds = kbtool::DotSeconds;
-    line.App.add_option("--dot-timeout", dotSeconds);
-    if (const int status = line.Parse(args); status >= 0)
-        return status;
-    const std::string& path = line.File();
-    kbtool::TRecordRead read;
-    if (!Read(path, read))
-        return ExitFailed;
-    if (read.Error || !Load(path)) {
-        if (read.Error)
-            Err(path + ": " + *read.Error);
+    const std::string& path = input.Path;
+    if (input.Read.Error || !Load(path)) {
+        if (input.Read.Error)
+            Err(path + ": " + *input.Read.Error);
         return ExitFailed;
     }
-    const std::string dot = kbtool::GraphDot(kbtool::CheckBase(path, read));
-    if (svg == 0) {
+    const std::string dot = kbtool::GraphDot(kbtool::CheckBase(path, input.Read));
+    if (!input.Args.Svg) {
         Out(dot);
         return ExitOk;
     }
     std::string picture;
     std::string error;
-    if (!kbtool::RenderSvg(dot, dotSeconds, picture, error)) {
+    if (!kbtool::RenderSvg(dot, input.Args.DotSeconds, picture, error)) {
         Err(error);
         return ExitFailed;
     }
@@ -630,76 +535,182 @@ int Graph(const std::vector<std::string>& args)
     return ExitOk;
 }
 
-struct TCommand {
-    const char* Name;
-    int (*Run)(const std::vector<std::string>& args);
+const std::pair<const char*, const char*> BaseFile{"FILE.dat", "The knowledge-base file to work on."};
+
+const std::vector<TCommand> Commands{
+    {"dump",
+        "The base as text, or as the loaded tables in JSON.\n"
+        "Writes the knowledge base FILE.dat as text, one record a line (the form that\n"
+        "'quorvel-kb build' reads), or with --json the tables that the program's load\n"
+        "makes of it. When the base cannot be written whole, nothing is written.",
+        {BaseFile}, TStart::Itself, "{\"facts\": [...], \"rules\": [...], \"error\": ...}", nullptr, Dump},
+    {"build",
+        "The text back into a knowledge-base file.\n"
+        "Writes the knowledge base that the text FILE.txt describes into a knowledge-base\n"
+        "file. A text that is not well-formed is refused with its line number, and then\n"
+        "nothing is written.",
+        {{"FILE.txt", "The text to read."}}, TStart::Itself, nullptr,
+        [](CLI::App& app, TArgs& args) {
+            args.OutputOption = app.add_option("-o,--output", args.Output,
+                                       "The knowledge-base file to write; - for standard output.")
+                                    ->type_name("FILE.dat")
+                                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        },
+        Build},
+    {"check",
+        "Every problem that the base holds.\n"
+        "Lists every problem that the knowledge base FILE.dat holds, one a line: more\n"
+        "than the program holds, an Id or a name used twice, a constituent that names no\n"
+        "fact, a derived fact that is its own constituent, a derived fact with fewer than\n"
+        "two constituents, an IsGoal byte other than 0 and 1, a goal that expands past\n"
+        "what the program holds, a network that its own simple components do not give.\n"
+        "Exit status 1 when it finds any; a sound base is said so on standard error.",
+        {BaseFile}, TStart::Records, "{\"problems\": [{\"kind\": ..., \"ids\": [...], \"text\": ...}]}", nullptr,
+        Check},
+    {"consult",
+        "The main window's answer to a choice, and how it was reached.\n"
+        "Answers a choice of components and/or a goal network as the main window's\n"
+        "\"Результат\" does, then tells how the answer was reached. Choices are made in\n"
+        "the order given, as with the window's arrow buttons; a choice that the window\n"
+        "refuses is reported first, and the exit status is then 1.",
+        {BaseFile}, TStart::Base, "{\"kind\", \"lbneobh\", \"lbout\", \"lblish\", \"label7\", \"messages\"}",
+        [](CLI::App& app, TArgs& args) { ChoiceOptions(app, args, true); },
+        Consult},
+    {"nearest",
+        "The networks nearest to a choice of components.\n"
+        "Checks the chosen components as a hypothesis against every network of the base\n"
+        "(a derived fact with IsGoal 1), with the main window's own evaluation, and lists\n"
+        "the networks nearest first: by how many components are missing plus how many\n"
+        "are superfluous, ties in file order, each with its missing and superfluous\n"
+        "components as the window shows them. Networks whose check the window answers\n"
+        "with a message come last.",
+        {BaseFile}, TStart::Base,
+        "{\"chosen\": [...], \"messages\": [...], \"nearest\": [{\"id\", \"name\",\n"
+        "\"network\", \"distance\", \"missing\", \"superfluous\", \"messages\"}]}",
+        [](CLI::App& app, TArgs& args) {
+            ChoiceOptions(app, args, false);
+            app.add_flag("--all", args.All, "Check every derived fact, the assemblies too.");
+        },
+        Nearest},
+    {"graph",
+        "The base as a Graphviz graph.\n"
+        "Prints the composition of the knowledge base FILE.dat as a Graphviz graph in the\n"
+        "DOT language: components as boxes, assemblies as ellipses, networks as double\n"
+        "octagons, an edge from each derived fact to each of its constituents (labelled\n"
+        "with how often it is used, when more than once). Facts that no rule uses are\n"
+        "dashed; networks that can never be assembled, and Ids that no fact has, are red.",
+        {BaseFile}, TStart::Records, nullptr,
+        [](CLI::App& app, TArgs& args) {
+            app.add_flag("--svg", args.Svg,
+                "Print the picture as SVG instead, drawn by Graphviz's dot (on the search path);\n"
+                "nothing when dot fails or takes more than 30 s, after which it is stopped.");
+            // How long dot may draw, in seconds; for tests, so it is in no help.
+            app.add_option("--dot-timeout", args.DotSeconds)->group("");
+        },
+        Graph},
 };
 
-constexpr TCommand Commands[] = {
-    {"dump", Dump},
-    {"build", Build},
-    {"check", Check},
-    {"consult", Consult},
-    {"nearest", Nearest},
-    {"graph", Graph},
-};
+// The usage error of arguments that no option took: an option that is not known, or an
+// argument too many; nothing when there are none.
+std::optional<std::string> Leftover(const CLI::App& app, const char* unexpected)
+{
+    // CLI11 leaves "--" among them; what follows it is an argument whatever it looks like.
+    bool dashes = false;
+    std::optional<std::string> argument;
+    for (const std::string& extra : app.remaining()) {
+        if (!dashes && extra == "--") {
+            dashes = true;
+        } else if (!dashes && extra.size() > 1 && extra[0] == '-') {
+            const std::string name = extra.substr(extra.find_first_not_of('-'));
+            return "Unknown option '" + name.substr(0, name.find('=')) + "'.";
+        } else if (!argument) {
+            argument = std::string(unexpected) + " '" + extra + "'";
+        }
+    }
+    return argument;
+}
+
+// The usage error that CLI11 reports, in the words of the other errors.
+std::string ParseErrorText(const CLI::ParseError& error)
+{
+    const std::string what = error.what();
+    constexpr std::string_view missing = " missing";
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && what.size() > missing.size()
+        && what.compare(what.size() - missing.size(), missing.size(), missing) == 0)
+        return "Missing value after '" + what.substr(0, what.find(':')) + "'.";
+    return what;
+}
 
 int Run(int argc, char* argv[])
 {
-    const THelp help{"[options] COMMAND [ARGS...]",
-        "Works on Quorvel knowledge-base files without the window.\n"
-        "\n"
-        "Commands:\n"
-        "  dump FILE.dat [--json]       the base as text, or as the loaded tables in JSON\n"
-        "  build FILE.txt -o FILE.dat   the text back into a knowledge-base file\n"
-        "  check FILE.dat [--json]      every problem that the base holds\n"
-        "  consult FILE.dat [--component NAME]... [--component-ids 1,5,5]\n"
-        "          [--goal NAME] [--goal-id 7] [--json]\n"
-        "                               the main window's answer to a choice\n"
-        "  nearest FILE.dat --component NAME... [--component-ids 1,5,5] [--all] [--json]\n"
-        "                               the networks nearest to a choice of components\n"
-        "  graph FILE.dat [--svg]       the base as a Graphviz graph\n"
-        "\n"
-        "'quorvel-kb COMMAND --help' tells more of each. Exit status: 0 done, 1 problems\n"
-        "found, a choice refused, or a file that cannot be read or written, 2 a wrong\n"
-        "command line.",
-        {{"-v, --version", "Displays version information."}},
-        {{"COMMAND [ARGS...]", "dump, build, check, consult, nearest or graph."}}};
-    CLI::App app;
-    app.set_help_flag();
-    int helpAsked = 0;
-    int versionAsked = 0;
-    app.add_flag("-h,--help,--help-all", helpAsked);
-    app.add_flag("-v,--version", versionAsked);
-    // Everything from the command on is the command's own.
-    app.prefix_command();
+    CLI::App app("Works on Quorvel knowledge-base files without the window.", Program);
+    app.formatter(std::make_shared<THelpFormatter>());
+    app.set_help_all_flag("--help-all", "Print the help of every command and exit");
+    app.set_version_flag("-v,--version", std::string(Program) + " " + Version);
+    // Unknown options and extra arguments are left over, and reported in our own words.
+    app.allow_extras();
+    app.require_subcommand(0, 1);
+
+    TArgs args;
+    std::vector<std::pair<const TCommand*, CLI::App*>> commands;
+    for (const TCommand& command : Commands) {
+        CLI::App* sub = app.add_subcommand(command.Name, command.Description);
+        sub->group("Commands");
+        for (std::size_t k = 0; k < command.Files.size(); ++k)
+            sub->add_option(command.Files[k].first, args.Files.at(k), command.Files[k].second)->type_name("");
+        // Hidden, so that every argument after "--" stays the command's.
+        sub->add_option("surplus", args.Surplus)->group("");
+        if (command.Options != nullptr)
+            command.Options(*sub, args);
+        if (command.Json != nullptr)
+            sub->add_flag("--json", args.Json, "Print " + std::string(command.Json) + " instead.");
+        commands.emplace_back(&command, sub);
+    }
+    // After the commands, which would take it over.
+    app.footer("'quorvel-kb COMMAND --help' tells more of each. Exit status: 0 done, 1 problems\n"
+               "found, a choice refused, or a file that cannot be read or written, 2 a wrong\n"
+               "command line.");
+
+    const auto chosen = [&]() -> const TCommand* {
+        for (const auto& [command, sub] : commands)
+            if (sub->parsed())
+                return command;
+        return nullptr;
+    };
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        Out(app.help());
+        return ExitOk;
+    } catch (const CLI::CallForAllHelp&) {
+        Out(app.help("", CLI::AppFormatMode::All));
+        return ExitOk;
+    } catch (const CLI::CallForVersion& version) {
+        Out(std::string(version.what()) + "\n");
+        return ExitOk;
     } catch (const CLI::ParseError& error) {
-        const std::string what = error.what();
-        return UsageError({}, what);
+        return UsageError(chosen() != nullptr ? chosen()->Name : "", ParseErrorText(error));
     }
-    if (helpAsked != 0) {
-        Out(HelpText(help));
-        return ExitOk;
-    }
-    if (versionAsked != 0) {
-        Out(std::string(Program) + " " + Version + "\n");
-        return ExitOk;
-    }
-    std::vector<std::string> rest = app.remaining();
-    if (rest.empty())
+    if (const auto error = Leftover(app, "unknown command"))
+        return UsageError({}, *error);
+    const TCommand* command = chosen();
+    if (command == nullptr)
         return UsageError({}, "missing command");
-    if (rest.front().size() > 1 && rest.front()[0] == '-') {
-        const std::string name = rest.front().substr(rest.front().find_first_not_of('-'));
-        return UsageError({}, "Unknown option '" + name.substr(0, name.find('=')) + "'.");
-    }
-    const std::string name = rest.front();
-    rest.erase(rest.begin());
-    for (const TCommand& command : Commands)
-        if (name == command.Name)
-            return command.Run(rest);
-    return UsageError({}, "unknown command '" + name + "'");
+    const CLI::App& sub = *app.get_subcommand(command->Name);
+    if (const auto error = Leftover(sub, "unexpected argument"))
+        return UsageError(command->Name, *error);
+    if (!args.Surplus.empty())
+        return UsageError(command->Name, "unexpected argument '" + args.Surplus.front() + "'");
+    for (const auto& [name, what] : command->Files)
+        if (sub.get_option(name)->count() == 0)
+            return UsageError(command->Name, std::string("missing ") + name);
+
+    TInput input{*command, args, args.Files.front(), {}};
+    if (command->Start == TStart::Records && !Read(input.Path, input.Read))
+        return ExitFailed;
+    if (command->Start == TStart::Base && !Load(input.Path))
+        return ExitFailed;
+    return command->Run(input);
 }
 
 } // namespace
