@@ -8,14 +8,12 @@
 #include "kb/kbfile.h"
 #include "platform/application.h"
 #include "platform/names.h"
+#include "platform/screen.h"
 #include "platform/typedfile.h"
 #include "platform/winexec.h"
 
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QFile>
 #include <QFileInfo>
@@ -126,8 +124,7 @@ TFmMain::TFmMain()
     ConnectEvents();
 
     resize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    platform::CentreOnScreen(this);
     FormCreate(this);
 }
 

@@ -4,10 +4,7 @@
 #include "platform/application.h"
 #include "platform/click.h"
 #include "platform/dialogs.h"
-
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
+#include "platform/screen.h"
 
 TForm2* Form2 = nullptr;
 
@@ -19,8 +16,7 @@ TForm2::TForm2()
     Image1->setPixmap(pictures::Picture());
     Image1->setGeometry(0, 0, 230, 185);
     setFixedSize(230, 185);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()).topLeft());
+    platform::CentreOnScreen(this);
     for (QWidget* clicked : {static_cast<QWidget*>(this), static_cast<QWidget*>(Image1)})
         connect(new platform::TClickWatcher(clicked), &platform::TClickWatcher::OnClick, this,
             platform::Guarded([this, clicked] { FormClick(clicked); }));
