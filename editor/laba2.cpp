@@ -415,9 +415,8 @@ void TForm1::ListBox1Click(QObject* /*Sender*/)
     for (const kb::TPartRow& part : kb::ListParts(row + 1)) {
         ListBox2->Add(part.Fact != 0 ? NameText(Facts[part.Fact].Name)
                                      : DanglingPartText(Rules[part.Rule].Parts[part.Position]));
-        QListWidgetItem* item = ListBox2->item(ListBox2->Count() - 1);
-        item->setData(RuleRole, part.Rule);
-        item->setData(PositionRole, part.Position);
+        ListBox2->SetRowData(ListBox2->Count() - 1, RuleRole, part.Rule);
+        ListBox2->SetRowData(ListBox2->Count() - 1, PositionRole, part.Position);
     }
     if (RadioGroup1->ItemIndex() == 1)
         SpeedButton11->SetEnabled(true);
@@ -465,9 +464,8 @@ void TForm1::SpeedButton2Click(QObject* /*Sender*/)
     if (factRow < 0 || factRow >= FactCount || partRow < 0)
         return;
     // The row names its rule and position, which need not be the row's number.
-    const QListWidgetItem* item = ListBox2->item(partRow);
-    const int rule = item->data(RuleRole).toInt();
-    const int position = item->data(PositionRole).toInt();
+    const int rule = ListBox2->RowData(partRow, RuleRole).toInt();
+    const int position = ListBox2->RowData(partRow, PositionRole).toInt();
     if (rule < 1 || rule > RuleCount || FactOfRule(rule) != factRow + 1)
         return;
     if (platform::MessageBox(MsgConfirm, CaptionConfirm, platform::TMsgIcon::Question, platform::TMsgButtons::YesNo)

@@ -1,5 +1,6 @@
 #include "listbox.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -8,7 +9,74 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include <utility>
+#include <vector>
+
 namespace platform {
+
+// The rows of a list: their texts, and what the window keeps with each.
+class TRows final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(Texts.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(Texts.size()))
+            return {};
+        if (role == Qt::DisplayRole)
+            return Texts[std::size_t(index.row())];
+        for (const auto& [key, value] : Extra[std::size_t(index.row())])
+            if (key == role)
+                return value;
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    void Append(const QString& text)
+    {
+        const int row = int(Texts.size());
+        beginInsertRows(QModelIndex(), row, row);
+        Texts.push_back(text);
+        Extra.emplace_back();
+        endInsertRows();
+    }
+    void Remove(int row)
+    {
+        beginRemoveRows(QModelIndex(), row, row);
+        Texts.erase(Texts.begin() + row);
+        Extra.erase(Extra.begin() + row);
+        endRemoveRows();
+    }
+    void Clear()
+    {
+        if (Texts.empty())
+            return;
+        beginResetModel();
+        Texts.clear();
+        Extra.clear();
+        endResetModel();
+    }
+    void SetExtra(int row, int role, const QVariant& value)
+    {
+        auto& extra = Extra[std::size_t(row)];
+        for (auto& [key, old] : extra)
+            if (key == role) {
+                old = value;
+                return;
+            }
+        extra.emplace_back(role, value);
+    }
+
+    std::vector<QString> Texts;
+    std::vector<std::vector<std::pair<int, QVariant>>> Extra;
+};
 
 namespace {
 
@@ -33,10 +101,9 @@ private:
 } // namespace
 
 TListBox::TListBox(QWidget* parent)
-    : QListWidget(parent)
+    : QListView(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setSortingEnabled(false);
     setUniformItemSizes(true);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -48,55 +115,85 @@ TListBox::TListBox(QWidget* parent)
 
 void TListBox::Add(const QString& text)
 {
-    addItem(text);
+    if (!Rows) {
+        Rows = new TRows(this);
+        setModel(Rows);
+    }
+    Rows->Append(text);
+}
+
+void TListBox::SetRowData(int row, int role, const QVariant& value)
+{
+    if (row >= 0 && row < Count())
+        Rows->SetExtra(row, role, value);
+}
+
+QVariant TListBox::RowData(int row, int role) const
+{
+    return RowIndex(row).data(role);
+}
+
+QRect TListBox::RowRect(int row) const
+{
+    return visualRect(RowIndex(row));
+}
+
+QModelIndex TListBox::RowIndex(int row) const
+{
+    return Rows && row >= 0 && row < Count() ? Rows->index(row) : QModelIndex();
 }
 
 void TListBox::Delete(int row)
 {
-    if (row < 0 || row >= count())
+    if (row < 0 || row >= Count())
         return;
     // Qt selects the next row when the selected one goes.
-    delete takeItem(row);
+    Rows->Remove(row);
     SetItemIndex(-1);
 }
 
 void TListBox::Clear()
 {
-    clear();
+    if (Rows)
+        Rows->Clear();
 }
 
 int TListBox::Count() const
 {
-    return count();
+    return Rows ? int(Rows->Texts.size()) : 0;
 }
 
 int TListBox::ItemIndex() const
 {
+    if (!Rows)
+        return -1;
     const QModelIndexList rows = selectionModel()->selectedIndexes();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void TListBox::SetItemIndex(int row)
 {
-    if (row < 0 || row >= count()) {
+    if (!Rows)
+        return;
+    if (row < 0 || row >= Count()) {
         clearSelection();
-        setCurrentRow(-1);
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return;
     }
-    setCurrentRow(row);
+    selectionModel()->setCurrentIndex(Rows->index(row), QItemSelectionModel::ClearAndSelect);
 }
 
 QString TListBox::Item(int row) const
 {
-    const QListWidgetItem* it = item(row);
-    return it ? it->text() : QString();
+    return row >= 0 && row < Count() ? Rows->Texts[std::size_t(row)] : QString();
 }
 
 QStringList TListBox::Items() const
 {
     QStringList rows;
-    for (int i = 0; i < count(); ++i)
-        rows << item(i)->text();
+    if (Rows)
+        for (const QString& text : Rows->Texts)
+            rows << text;
     return rows;
 }
 
@@ -107,16 +204,16 @@ void TListBox::SetRowHeight(int pixels)
 
 int TListBox::TextRoom(int row) const
 {
-    const QListWidgetItem* it = item(row);
-    if (!it)
+    const QModelIndex it = RowIndex(row);
+    if (!it.isValid())
         return 0;
     // The text's room as the style lays out a row, less the margin it keeps each side,
     // and no wider than the list shows: a row can be laid out wider than the list, and
     // its text is then cut at the list's edge instead.
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    option.rect = visualItemRect(it);
-    option.text = it->text();
+    option.rect = visualRect(it);
+    option.text = Item(row);
     option.features |= QStyleOptionViewItem::HasDisplay;
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const QRect text = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this).adjusted(margin, 0, -margin, 0);
@@ -125,17 +222,16 @@ int TListBox::TextRoom(int row) const
 
 bool TListBox::RowElided(int row) const
 {
-    const QListWidgetItem* it = item(row);
-    return it && fontMetrics().horizontalAdvance(it->text()) > TextRoom(row);
+    return row >= 0 && row < Count() && fontMetrics().horizontalAdvance(Item(row)) > TextRoom(row);
 }
 
 void TListBox::focusInEvent(QFocusEvent* event)
 {
     const bool marked = currentIndex().isValid();
-    QListWidget::focusInEvent(event);
+    QListView::focusInEvent(event);
     // Qt makes the first row current when the focus comes by the keyboard; a row that
     // is current but not selected would be framed and skipped by Down.
-    if (!marked && ItemIndex() < 0)
+    if (Rows && !marked && ItemIndex() < 0)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
@@ -143,14 +239,14 @@ bool TListBox::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const QListWidgetItem* it = itemAt(help->pos());
-        if (it && RowElided(row(it)))
-            QToolTip::showText(help->globalPos(), it->text(), viewport(), visualItemRect(it));
+        const QModelIndex it = indexAt(help->pos());
+        if (it.isValid() && RowElided(it.row()))
+            QToolTip::showText(help->globalPos(), Item(it.row()), viewport(), visualRect(it));
         else
             QToolTip::hideText();
         return true;
     }
-    return QListWidget::viewportEvent(event);
+    return QListView::viewportEvent(event);
 }
 
 void TListBox::mousePressEvent(QMouseEvent* event)
@@ -160,12 +256,12 @@ void TListBox::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    if (!itemAt(event->position().toPoint())) {
+    if (!indexAt(event->position().toPoint()).isValid()) {
         setFocus(Qt::MouseFocusReason);
         event->accept();
         return;
     }
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
     emit OnClick();
 }
 
@@ -181,8 +277,8 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    if (itemAt(event->position().toPoint()))
-        QListWidget::mouseDoubleClickEvent(event);
+    if (indexAt(event->position().toPoint()).isValid())
+        QListView::mouseDoubleClickEvent(event);
     else
         event->accept();
     emit OnDblClick();
@@ -191,7 +287,7 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
 void TListBox::keyPressEvent(QKeyEvent* event)
 {
     const int before = ItemIndex();
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
     const int after = ItemIndex();
     if (after >= 0 && after != before)
         emit OnClick();
@@ -199,7 +295,7 @@ void TListBox::keyPressEvent(QKeyEvent* event)
 
 QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
 {
-    const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
     // Qt lets Ctrl unselect the selected row; a row once chosen stays chosen until
     // another row is.
     if (index.isValid() && (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))

@@ -7,17 +7,26 @@
 // selects, and a selected row cannot be unselected by the user (Ctrl+click, Ctrl+Space).
 // Getting the focus with no row selected marks no row, so that Down then selects the
 // first one; a row whose name is cut to fit shows the whole name as its tooltip.
+// The rows' model is made when the first row is added, so that a list that starts empty
+// costs no more than its view.
 
-#include <QListWidget>
+#include <QListView>
 
 namespace platform {
 
-class TListBox : public QListWidget {
+class TRows;
+
+class TListBox : public QListView {
     Q_OBJECT
 public:
     explicit TListBox(QWidget* parent = nullptr);
 
     void Add(const QString& text);
+    // What the window that fills the list keeps with a row besides its text.
+    void SetRowData(int row, int role, const QVariant& value);
+    QVariant RowData(int row, int role) const;
+    // Where the row stands in the list's viewport.
+    QRect RowRect(int row) const;
     // Removes one row; afterwards no row is selected, as after the list is filled anew.
     void Delete(int row);
     void Clear();
@@ -49,6 +58,11 @@ protected:
     bool viewportEvent(QEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event = nullptr) const override;
+
+private:
+    QModelIndex RowIndex(int row) const;
+
+    TRows* Rows = nullptr;
 };
 
 } // namespace platform

@@ -90,11 +90,9 @@ TEST_F(CaptionsTest, NoCaptionOfTheEditorIsCut)
     ExpectButtonsWhole(Form1);
     // The two types of fact in the editor's choice list.
     const platform::TListBox* types = Form1->RadioGroup1;
-    for (int row = 0; row < types->count(); ++row) {
-        const QString text = types->item(row)->text();
-        SCOPED_TRACE(text.toStdString());
-        const QRect rect = types->visualItemRect(types->item(row));
-        EXPECT_LE(types->fontMetrics().horizontalAdvance(text), rect.width());
+    for (int row = 0; row < types->Count(); ++row) {
+        SCOPED_TRACE(types->Item(row).toStdString());
+        EXPECT_FALSE(types->RowElided(row));
     }
     Form1->close();
 }

@@ -334,7 +334,7 @@ TEST_F(EditorTest, APickWithNoFactSelectedDoesNothing)
     ChooseType(1);
     ASSERT_TRUE(Form1->SpeedButton11->Enabled());
     Press(Form1->SpeedButton11);
-    const QRect last = Form1->ListBox1->visualItemRect(Form1->ListBox1->item(0));
+    const QRect last = Form1->ListBox1->RowRect(0);
     QTest::mouseDClick(Form1->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(10, last.bottom() + 40));
     EXPECT_EQ(PickCount, 0);
     EXPECT_EQ(Form1->ListBox4->Count(), 0);

@@ -77,10 +77,10 @@ TEST_F(EditorTest, ControlsStandWhereAndAsTheWindowIsDrawn)
     EXPECT_TRUE(Form1->Label5->wordWrap());
 
     EXPECT_EQ(Form1->RadioGroup1->Items(), (QStringList{QStringLiteral("Простой"), QStringLiteral("Порождаемый")}));
-    EXPECT_EQ(Form1->RadioGroup1->visualItemRect(Form1->RadioGroup1->item(0)).height(), 16);
-    EXPECT_EQ(Form1->ListBox4->count(), 0);
+    EXPECT_EQ(Form1->RadioGroup1->RowRect(0).height(), 16);
+    EXPECT_EQ(Form1->ListBox4->Count(), 0);
     Form1->ListBox4->Add(QStringLiteral("x"));
-    EXPECT_EQ(Form1->ListBox4->visualItemRect(Form1->ListBox4->item(0)).height(), 13);
+    EXPECT_EQ(Form1->ListBox4->RowRect(0).height(), 13);
     Form1->ListBox4->Clear();
     EXPECT_TRUE(Form1->Edit1->text().isEmpty());
     EXPECT_EQ(Form1->SpeedButton9->text(), QStringLiteral("Добавить"));

@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, LooksAsDesigned)
         }
     }
     FmMain->ListBox3->Add("x");
-    EXPECT_EQ(FmMain->ListBox3->visualItemRect(FmMain->ListBox3->item(0)).height(), 13);
+    EXPECT_EQ(FmMain->ListBox3->RowRect(0).height(), 13);
 }
 
 TEST_F(MainWindowTest, MenuItemsInTheirOrder)

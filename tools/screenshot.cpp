@@ -35,13 +35,13 @@ public:
 
 void Choose(platform::TListBox* list, const char* name)
 {
-    const QList<QListWidgetItem*> rows = list->findItems(QString::fromUtf8(name), Qt::MatchExactly);
-    if (rows.isEmpty()) {
+    const int row = int(list->Items().indexOf(QString::fromUtf8(name)));
+    if (row < 0) {
         std::fprintf(stderr, "no row %s\n", name);
         return;
     }
-    list->scrollToItem(rows.first());
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.first()).center());
+    list->scrollTo(list->model()->index(row, 0));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(row).center());
 }
 
 void Hypothesis()

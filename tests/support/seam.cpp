@@ -124,7 +124,7 @@ void WindowTest::TearDown()
 
 QPoint RowCenter(platform::TListBox* list, int row)
 {
-    return list->visualItemRect(list->item(row)).center();
+    return list->RowRect(row).center();
 }
 
 void ClickRow(platform::TListBox* list, int row)
