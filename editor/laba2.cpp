@@ -120,8 +120,6 @@ TForm1::TForm1()
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
     setFont(PixelFont(11));
-    CreateControls();
-    ConnectEvents();
     setFixedSize(392, 449);
     move(236, 179);
 }
@@ -210,6 +208,21 @@ void TForm1::ConnectEvents()
     connect(SpeedButton1, &TSpeedButton::OnClick, this, Guarded([this] { SpeedButton1Click(SpeedButton1); }));
     connect(SpeedButton5, &TSpeedButton::OnClick, this, Guarded([this] { SpeedButton5Click(SpeedButton5); }));
     connect(SpeedButton2, &TSpeedButton::OnClick, this, Guarded([this] { SpeedButton2Click(SpeedButton2); }));
+}
+
+void TForm1::EnsureControls()
+{
+    if (ListBox1)
+        return;
+    CreateControls();
+    ConnectEvents();
+}
+
+void TForm1::setVisible(bool visible)
+{
+    if (visible)
+        EnsureControls();
+    QDialog::setVisible(visible);
 }
 
 void TForm1::showEvent(QShowEvent* event)

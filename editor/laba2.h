@@ -20,26 +20,26 @@ class TForm1 : public QDialog {
 public:
     TForm1();
 
-    platform::TListBox* ListBox1;
-    QLineEdit* Edit1;
-    platform::TSpeedButton* SpeedButton11;
-    platform::TListBox* ListBox2;
-    platform::TSpeedButton* SpeedButton9;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    platform::TListBox* ListBox4;
-    QLabel* Label4;
-    QLabel* Label5;
-    QWidget* Shape1;
-    QWidget* Shape2;
-    platform::TListBox* RadioGroup1;
-    QLabel* Label7;
-    platform::TSpeedButton* SpeedButton5;
-    QWidget* Shape3;
-    platform::TSpeedButton* SpeedButton1;
-    platform::TSpeedButton* SpeedButton2;
-    QWidget* Shape4;
+    platform::TListBox* ListBox1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    platform::TSpeedButton* SpeedButton11 = nullptr;
+    platform::TListBox* ListBox2 = nullptr;
+    platform::TSpeedButton* SpeedButton9 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    platform::TListBox* ListBox4 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QWidget* Shape1 = nullptr;
+    QWidget* Shape2 = nullptr;
+    platform::TListBox* RadioGroup1 = nullptr;
+    QLabel* Label7 = nullptr;
+    platform::TSpeedButton* SpeedButton5 = nullptr;
+    QWidget* Shape3 = nullptr;
+    platform::TSpeedButton* SpeedButton1 = nullptr;
+    platform::TSpeedButton* SpeedButton2 = nullptr;
+    QWidget* Shape4 = nullptr;
 
     // Each adds the fact named by Edit1 and says whether "Добавить" goes on to its last
     // step: true when the fact was added or its name refused, false when the command
@@ -58,6 +58,12 @@ public:
     void FormClose(QObject* Sender);
     void ListBox2Click(QObject* Sender);
     void SpeedButton2Click(QObject* Sender);
+
+    // The controls are made when the window is first shown, so that start-up, which
+    // creates the window, does not pay for them; before that every control is null.
+    // EnsureControls makes them at once.
+    void EnsureControls();
+    void setVisible(bool visible) override;
 
 signals:
     // Facts[fact] was appended, and for a derived fact its rule as Rules[rule] (0 for a

@@ -86,6 +86,13 @@ inline std::vector<int> PickIds()
 
 class EditorTest : public WindowTest {
 protected:
+    // The editor's controls as they stand before its first opening.
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        Form1->EnsureControls();
+    }
+
     // Lists the tables in the main window, as loading a base does.
     static void ShowBase()
     {

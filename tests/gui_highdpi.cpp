@@ -30,6 +30,7 @@ TEST_F(HighDpiTest, TheScreenIsTwiceAsDense)
 TEST_F(HighDpiTest, GlyphsAreDrawnAtTheRatio)
 {
     using pictures::TGlyph;
+    Form1->EnsureControls();
     const std::pair<platform::TSpeedButton*, TGlyph> glyphs[] = {
         {FmMain->SpeedButton1, TGlyph::Bulb},
         {FmMain->SpeedButton2, TGlyph::ArrowRight},

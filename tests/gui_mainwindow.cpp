@@ -223,13 +223,22 @@ TEST_F(MainWindowTest, AboutBoxClosesOnAClickAndOpensAgain)
     EXPECT_FALSE(Form2->isVisible());
 }
 
-TEST_F(MainWindowTest, EditorOpensModally)
+TEST_F(MainWindowTest, EditorOpensModallyWithItsControlsMadeAtTheFirstOpening)
 {
+    // Start-up makes the window but not its controls.
+    EXPECT_EQ(Form1->ListBox1, nullptr);
+    FactCount = 2;
+    Facts[1] = {1, TName::FromBytes("Hub")};
+    Facts[2] = {2, TName::FromBytes("Cable")};
     FmMain->N8->trigger();
     ASSERT_EQ(Seam.Modals.size(), 1u);
     EXPECT_EQ(Seam.Modals[0], Form1);
     EXPECT_EQ(Form1->windowTitle(), "Редактирование базы знаний");
     EXPECT_TRUE(Form1->isModal());
+    ASSERT_NE(Form1->ListBox1, nullptr);
+    EXPECT_TRUE(Form1->ListBox1->isVisible());
+    EXPECT_TRUE(Form1->SpeedButton1->isVisible());
+    EXPECT_EQ(Form1->ListBox1->Items(), (QStringList{"Hub", "Cable"}));
     Form1->close();
 }
 
