@@ -407,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(QuorvelKb, ConsultTest,
             R"j({"kind": "C", "lbneobh": [], "lbout": [], "lblish": [], "label7": null,
                 "messages": ["Гипотеза подтверждена"]})j"},
         TConsultCase{"HypothesisWithMissingAndSuperfluous",
-            {"--component", "Рабочая станция Ethernet", "--component", "Коммутатор 100BASE-TX", "--component",
+            {"--component", "Рабочая станция на витой паре", "--component", "Коммутатор 100BASE-TX", "--component",
                 "Маршрутизатор", "--goal", "Сеть 100BASE-TX на коммутаторе"},
             R"j({"kind": "C", "lbneobh": [], "lbout": ["Персональный компьютер",
                 "Сетевой адаптер 10/100 Мбит/с (RJ-45)", "Витая пара категории 5", "Разъём RJ-45", "Разъём RJ-45"],
@@ -440,7 +440,7 @@ TEST_F(QuorvelKbTest, ConsultTellsHowTheAnswerWasReached)
         "«Коммутатор 100BASE-TX» (13):\n"
         "  pass 1:\n"
         "    rule 2 fires: «Патч-корд UTP категории 5» (22) = 10 11 11\n"
-        "    rule 4 fires: «Рабочая станция Ethernet» (24) = 1 3 22\n"
+        "    rule 4 fires: «Рабочая станция на витой паре» (24) = 1 3 22\n"
         "    rule 11 fires: «Сеть 100BASE-TX на коммутаторе» (31) = 24 24 13, a complete network: the chaining stops\n");
 
     const TRun backward = Kb({"consult", LanDat, "--goal-id", "34"});

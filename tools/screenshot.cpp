@@ -46,7 +46,7 @@ void Choose(platform::TListBox* list, const char* name)
 
 void Hypothesis()
 {
-    Choose(FmMain->ListBox3, "Рабочая станция Ethernet");
+    Choose(FmMain->ListBox3, "Рабочая станция на витой паре");
     Choose(FmMain->ListBox3, "Коммутатор 100BASE-TX");
     Choose(FmMain->ListBox3, "Маршрутизатор");
     Choose(FmMain->ListBox5, "Сеть 100BASE-TX на коммутаторе");
