@@ -40,6 +40,8 @@ struct TGraph {
     bool Parsed = false;
     std::map<std::string, TNode> Nodes;
     std::set<TEdge> Edges;
+    std::string Splines;
+    std::map<std::pair<std::string, std::string>, std::string> XLabels; // of the edges that have one
 };
 
 std::string Attribute(void* object, const char* name)
@@ -55,11 +57,15 @@ TGraph Parse(const std::string& dot)
     if (!g)
         return graph;
     graph.Parsed = agisdirected(g) != 0;
+    graph.Splines = Attribute(g, "splines");
     for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n)) {
         graph.Nodes[agnameof(n)] = {Attribute(n, "label"), Attribute(n, "shape"), Attribute(n, "style"),
             Attribute(n, "color")};
-        for (Agedge_t* e = agfstout(g, n); e; e = agnxtout(g, e))
+        for (Agedge_t* e = agfstout(g, n); e; e = agnxtout(g, e)) {
             graph.Edges.insert({agnameof(agtail(e)), agnameof(aghead(e)), Attribute(e, "label")});
+            if (const std::string xlabel = Attribute(e, "xlabel"); !xlabel.empty())
+                graph.XLabels[{agnameof(agtail(e)), agnameof(aghead(e))}] = xlabel;
+        }
     }
     agclose(g);
     return graph;
@@ -103,6 +109,50 @@ TEST_F(GraphTest, DrawsEveryFactAndEveryConstituent)
                            }));
     EXPECT_EQ(graph.Edges, (std::set<TEdge>{{"4", "1", ""}, {"4", "2", "×2"}, {"5", "4", "×2"}, {"5", "3", ""},
                                {"6", "4", ""}, {"6", "9", ""}, {"10", "1", ""}, {"10", "3", ""}}));
+}
+
+// A base at capacity whose usual drawing takes dot seconds: ten components and a chain
+// of 40 networks of ten constituents, the top one naming a component twice.
+TEST_F(GraphTest, AFullBaseIsDrawnWithStraightEdges)
+{
+    std::vector<kb::TKbRecord> records;
+    for (int id = 1; id <= 10; ++id)
+        records.push_back(Record(id, "Компонент " + std::to_string(id)));
+    for (int id = 11; id <= 50; ++id) {
+        std::vector<std::int32_t> parts{2, 3, 4, 5, 6, 7, 8, 9, 10, id + 1};
+        if (id == 11)
+            parts[1] = 2;
+        if (id == 50)
+            parts = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        records.push_back(Record(id, "Сеть уровня " + std::to_string(51 - id), parts, id == 11 ? 1 : 0));
+    }
+    WriteBytes(Dir / "full.dat", Bytes(records));
+    const TRun run = Kb({"graph", Dir / "full.dat"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TGraph graph = Parse(run.Out);
+    ASSERT_TRUE(graph.Parsed) << run.Out;
+    EXPECT_EQ(graph.Nodes.size(), 50u);
+    EXPECT_EQ(graph.Edges.size(), 399u);
+    EXPECT_EQ(graph.Splines, "line");
+    // The multiplicity stands beside its edge, not on a label that dot makes room for.
+    EXPECT_EQ(graph.XLabels, (std::map<std::pair<std::string, std::string>, std::string>{{{"11", "2"}, "×2"}}));
+    EXPECT_TRUE(graph.Edges.count({"11", "2", ""}));
+
+    const TRun svg = Kb({"graph", "--svg", Dir / "full.dat"});
+    ASSERT_EQ(svg.Status, 0) << svg.Err;
+    EXPECT_NE(svg.Out.find(">×2</text>"), std::string::npos);
+}
+
+// The usual drawing for a base of a size people draw: edges routed around the nodes,
+// multiplicities on their edges.
+TEST_F(GraphTest, ASmallBaseKeepsTheUsualDrawing)
+{
+    const TGraph graph = Parse(Kb({"graph", Base}).Out);
+    EXPECT_EQ(graph.Splines, "");
+    EXPECT_TRUE(graph.XLabels.empty());
+    const TGraph lan = Parse(Kb({"graph", std::string(QUORVEL_EXAMPLES) + "/lan.dat"}).Out);
+    ASSERT_TRUE(lan.Parsed);
+    EXPECT_EQ(lan.Splines, "");
 }
 
 TEST_F(GraphTest, SvgIsDrawnByGraphviz)

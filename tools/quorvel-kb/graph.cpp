@@ -57,6 +57,48 @@ TKind KindOf(std::int32_t id)
     return kind;
 }
 
+// An edge from a derived fact to a constituent, with how often the rule names it.
+struct TEdge {
+    std::int32_t From, To;
+    int Times;
+};
+
+// Roughly how many bends dot routes the edges through: it ranks the facts from those
+// that no rule uses, and an edge that spans r ranks becomes r - 1 hidden nodes; with any
+// label on an edge it doubles every span, to make room for the labels. Ranks here are
+// the longest path from those facts (capped, for a base whose facts are their own
+// constituents), which dot's own ranking can only shorten.
+long long Bends(const std::vector<TEdge>& edges, bool labelled)
+{
+    std::map<std::int32_t, int> rank;
+    for (const TEdge& edge : edges)
+        rank[edge.From] = rank[edge.To] = 0;
+    const int cap = int(rank.size());
+    for (int pass = 0; pass < cap; ++pass) {
+        bool changed = false;
+        for (const TEdge& edge : edges)
+            if (rank[edge.To] < rank[edge.From] + 1 && rank[edge.From] < cap) {
+                rank[edge.To] = rank[edge.From] + 1;
+                changed = true;
+            }
+        if (!changed)
+            break;
+    }
+    long long bends = 0;
+    for (const TEdge& edge : edges) {
+        const long long span = std::max(1, rank[edge.To] - rank[edge.From]) * (labelled ? 2 : 1);
+        bends += span - 1;
+    }
+    return bends;
+}
+
+// Past this many bends dot's usual drawing takes seconds (a chain of 40 networks of ten
+// constituents has 7020, about twice that with an edge labelled): the picture then has
+// straight edges, a short search for crossings and positions, and multiplicities placed
+// beside the edges after the layout, so that a full base draws in well under a second.
+// Below it (the sample base has 1) the picture is dot's usual one.
+constexpr long long PlainDrawingBends = 2000;
+
 } // namespace
 
 std::string GraphDot(const std::vector<TProblem>& problems)
@@ -96,7 +138,8 @@ std::string GraphDot(const std::vector<TProblem>& problems)
             nodes += "    " + Node(id) + " [label=\"Id " + std::to_string(id)
                 + ": no such fact\", shape=box, style=dotted, color=red, fontcolor=red];\n";
 
-    std::string edges;
+    std::vector<TEdge> edgeList;
+    bool labelled = false;
     for (int k = 1; k <= RuleCount; ++k) {
         const TRule& rule = Rules[k];
         std::map<std::int32_t, int> times;
@@ -104,17 +147,27 @@ std::string GraphDot(const std::vector<TProblem>& problems)
         for (int m = 1; m <= rule.Count; ++m)
             if (times[rule.Parts[m]]++ == 0)
                 order.push_back(rule.Parts[m]);
-        for (const std::int32_t part : order)
-            edges += "    " + Node(rule.Id) + " -> " + Node(part)
-                + (times[part] > 1 ? " [label=\"×" + std::to_string(times[part]) + "\"]" : "") + ";\n";
+        for (const std::int32_t part : order) {
+            edgeList.push_back({rule.Id, part, times[part]});
+            labelled = labelled || times[part] > 1;
+        }
     }
+    const bool plain = Bends(edgeList, labelled) <= PlainDrawingBends;
+    std::string edges;
+    for (const TEdge& edge : edgeList)
+        edges += "    " + Node(edge.From) + " -> " + Node(edge.To)
+            + (edge.Times > 1 ? std::string(plain ? " [label" : " [xlabel") + "=\"×" + std::to_string(edge.Times) + "\"]"
+                              : "")
+            + ";\n";
 
     return "// A knowledge base drawn by quorvel-kb graph: " + std::to_string(counts[0]) + " components (boxes), "
         + std::to_string(counts[1]) + " assemblies (ellipses), " + std::to_string(counts[2])
         + " networks (double octagons).\n"
           "// Dashed: no rule uses the fact. Red: a network that can never be assembled, or an Id that no fact has.\n"
-          "digraph base {\n"
-          "    graph [rankdir=LR, fontname=\"DejaVu Sans\"];\n"
+        + (plain ? "" : "// A large base: straight edges and a shorter layout, so that dot draws it in under a second.\n")
+        + "digraph base {\n"
+          "    graph [rankdir=LR, fontname=\"DejaVu Sans\""
+        + (plain ? "" : ", splines=line, nslimit=1, mclimit=0.1") + "];\n"
           "    node [fontname=\"DejaVu Sans\", fontsize=10];\n"
           "    edge [fontname=\"DejaVu Sans\", fontsize=9];\n"
         + nodes + edges + "}\n";
