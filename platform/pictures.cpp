@@ -408,6 +408,19 @@ QPixmap Picture()
     return picture;
 }
 
+// The glyphs at a ratio of 1, drawn by tools/draw_assets.cpp and put into the program by
+// the build (cmake/embed_picture.cmake), 16 x 16 premultiplied 0xAARRGGBB words each,
+// normal then disabled, in the order of TGlyph.
+extern const std::uint32_t GlyphPixels[];
+
+QImage HeldGlyph(TGlyph glyph, bool disabled)
+{
+    const int pixels = GlyphSize.width() * GlyphSize.height();
+    const std::uint32_t* first = GlyphPixels + (int(glyph) * 2 + (disabled ? 1 : 0)) * pixels;
+    return QImage(reinterpret_cast<const uchar*>(first), GlyphSize.width(), GlyphSize.height(),
+        GlyphSize.width() * 4, QImage::Format_ARGB32_Premultiplied);
+}
+
 QIcon ApplicationIcon()
 {
     static const QIcon icon = [] {
@@ -422,8 +435,8 @@ QIcon ApplicationIcon()
 
 namespace {
 
-// Draws a glyph when it is first shown, at the ratio of the screen it is shown on, and
-// keeps each drawing: a window that is created but not yet shown costs no drawing.
+// Makes a glyph when it is first shown, at the ratio of the screen it is shown on, and
+// keeps each: a window that is created but not yet shown costs nothing.
 class TGlyphEngine final : public QIconEngine {
 public:
     explicit TGlyphEngine(TGlyph glyph)
@@ -444,7 +457,8 @@ public:
         for (const TDrawn& d : Drawn)
             if (d.Disabled == disabled && d.Ratio == scale)
                 return d.Pixmap;
-        Drawn.push_back({disabled, scale, QPixmap::fromImage(DrawGlyph(Which, disabled, scale))});
+        Drawn.push_back({disabled, scale,
+            QPixmap::fromImage(scale == 1 ? HeldGlyph(Which, disabled) : DrawGlyph(Which, disabled, scale))});
         return Drawn.back().Pixmap;
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override

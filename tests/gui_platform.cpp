@@ -255,6 +255,21 @@ TEST(Pictures, HeldPictureIsTheDrawingAtOne)
     EXPECT_EQ(held, pictures::DrawPicture(1).convertToFormat(QImage::Format_RGB32));
 }
 
+// The same for every glyph in both states (assets/glyphs.argb), and a button shows them
+// at a ratio of 1.
+TEST(Pictures, HeldGlyphsAreTheDrawingsAtOne)
+{
+    for (int g = 0; g < pictures::GlyphCount; ++g)
+        for (const bool disabled : {false, true}) {
+            const auto glyph = pictures::TGlyph(g);
+            SCOPED_TRACE(testing::Message() << "glyph " << g << (disabled ? " disabled" : ""));
+            EXPECT_EQ(pictures::HeldGlyph(glyph, disabled), pictures::DrawGlyph(glyph, disabled, 1));
+            const QIcon::Mode mode = disabled ? QIcon::Disabled : QIcon::Normal;
+            EXPECT_EQ(pictures::Glyph(glyph).pixmap(pictures::GlyphSize, 1.0, mode).toImage(),
+                pictures::DrawGlyph(glyph, disabled, 1));
+        }
+}
+
 // The menu bar's overflow button, whose icon the application's style fetches only when
 // it is needed, shows the platform style's own icon at every size.
 TEST(Style, OverflowButtonCarriesThePlatformStylesIcon)

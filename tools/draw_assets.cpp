@@ -1,7 +1,8 @@
 // Writes, from the drawings that the program uses at start-up (platform/pictures.cpp), the
 // icon file that is installed for the desktop's menu and the picture's raw pixels
 // (quorvel.rgb: 230 x 185 pixels, rows from the top, 3 bytes a pixel in the order red,
-// green, blue), which the build puts into the program for a device pixel ratio of 1;
+// green, blue) and the glyphs' pixels (glyphs.argb), which the build puts into the
+// program for a device pixel ratio of 1;
 // with --preview it also writes the picture, the icon and every glyph at the ratios
 // given, to look at them.
 // Built only on request, and run from the repository root:
@@ -60,6 +61,29 @@ bool SaveRaw(const QImage& picture, const QString& path)
     return false;
 }
 
+// Every glyph at a ratio of 1, normal then disabled, in the order of pictures::TGlyph:
+// 16 x 16 premultiplied pixels, rows from the top, 4 bytes a pixel in the order alpha,
+// red, green, blue, as the build embeds them.
+bool SaveGlyphs(const QString& path)
+{
+    QByteArray bytes;
+    for (int g = 0; g < pictures::GlyphCount; ++g)
+        for (const bool disabled : {false, true}) {
+            const QImage glyph = pictures::DrawGlyph(pictures::TGlyph(g), disabled, 1);
+            for (int y = 0; y < glyph.height(); ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(glyph.constScanLine(y));
+                for (int x = 0; x < glyph.width(); ++x)
+                    for (const int shift : {24, 16, 8, 0})
+                        bytes.append(char((row[x] >> shift) & 0xff));
+            }
+        }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush())
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
 bool Preview(const QDir& dir, qreal ratio)
 {
     const char* names[] = {"arrow_right", "arrow_left", "bulb", "bin", "red_arrow", "book", "door"};
@@ -88,6 +112,7 @@ int main(int argc, char** argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
     bool ok = Save(IndexedIcon(), out.filePath(QStringLiteral("icon.png")));
     ok = SaveRaw(pictures::DrawPicture(1), out.filePath(QStringLiteral("quorvel.rgb"))) && ok;
+    ok = SaveGlyphs(out.filePath(QStringLiteral("glyphs.argb"))) && ok;
     if (argc > 3 && std::strcmp(argv[2], "--preview") == 0) {
         const QDir dir(QString::fromLocal8Bit(argv[3]));
         if (!dir.mkpath(QStringLiteral("."))) {
