@@ -62,125 +62,134 @@ int HexDigit(char c)
     return -1;
 }
 
-struct TToken {
-    enum TKind { Word, Name, Equals, End };
-    TKind Kind = End;
-    std::string Text; // a word as written; a name in Windows-1251
-};
+} // namespace
 
-// Cuts one line (comment and line end removed by the caller) into tokens.
-class TLexer {
-public:
-    explicit TLexer(std::string_view line)
-        : Line(line)
-    {
-    }
+TTextLexer::TTextLexer(std::string_view line, std::size_t longest)
+    : Line(line)
+    , Longest(longest)
+{
+}
 
-    // False with Error set when the line cannot be cut into tokens.
-    bool Next(TToken& token)
-    {
-        while (At < Line.size() && (Line[At] == ' ' || Line[At] == '\t'))
-            ++At;
-        token = {};
-        if (At == Line.size() || Line[At] == '#')
-            return true;
-        if (Line[At] == '=') {
-            ++At;
-            token.Kind = TToken::Equals;
-            return true;
-        }
-        if (Line[At] == '"')
-            return QuotedName(token);
-        const std::size_t start = At;
-        while (At < Line.size() && Line[At] != ' ' && Line[At] != '\t' && Line[At] != '"' && Line[At] != '='
-            && Line[At] != '#')
-            ++At;
-        token.Kind = TToken::Word;
-        token.Text = std::string(Line.substr(start, At - start));
+bool TTextLexer::Next(TTextToken& token)
+{
+    while (At < Line.size() && (Line[At] == ' ' || Line[At] == '\t'))
+        ++At;
+    token = {};
+    if (At == Line.size() || Line[At] == '#')
+        return true;
+    if (Line[At] == '=') {
+        ++At;
+        token.Kind = TTextToken::Equals;
         return true;
     }
-
-    std::string Error;
-
-private:
-    bool QuotedName(TToken& token)
-    {
-        token.Kind = TToken::Name;
+    if (Line[At] == '"')
+        return QuotedName(token);
+    const std::size_t start = At;
+    while (At < Line.size() && Line[At] != ' ' && Line[At] != '\t' && Line[At] != '"' && Line[At] != '='
+        && Line[At] != '#')
         ++At;
-        while (true) {
-            if (At == Line.size()) {
-                Error = "the name has no closing quote";
-                return false;
-            }
-            const char c = Line[At];
-            if (c == '"') {
-                ++At;
-                break;
-            }
-            if (c == '\\') {
-                if (!Escape(token.Text))
-                    return false;
-            } else {
-                const std::size_t from = At;
-                const char32_t cp = *NextCodePoint(Line, At); // the line is valid UTF-8
-                const int byte = UnicodeToCp1251(cp);
-                if (byte < 0) {
-                    Error = "the name holds " + std::string(Line.substr(from, At - from)) + " (" + CodePointName(cp)
-                        + "), which Windows-1251 cannot hold";
-                    return false;
-                }
-                token.Text += static_cast<char>(byte);
-            }
-        }
-        if (token.Text.size() > std::size_t(TName::MaxLength)) {
-            Error = "the name has " + std::to_string(token.Text.size()) + " characters; at most "
-                + std::to_string(TName::MaxLength) + " fit";
+    token.Kind = TTextToken::Word;
+    token.Text = std::string(Line.substr(start, At - start));
+    return true;
+}
+
+bool TTextLexer::QuotedName(TTextToken& token)
+{
+    token.Kind = TTextToken::Name;
+    ++At;
+    while (true) {
+        if (At == Line.size()) {
+            Error = "the name has no closing quote";
             return false;
         }
-        return true;
-    }
-
-    bool Escape(std::string& bytes)
-    {
-        const char kind = At + 1 < Line.size() ? Line[At + 1] : '\0';
-        if (kind == '"' || kind == '\\') {
-            bytes += kind;
-            At += 2;
-            return true;
+        const char c = Line[At];
+        if (c == '"') {
+            ++At;
+            break;
         }
-        if (kind == 'x') {
-            const int high = At + 2 < Line.size() ? HexDigit(Line[At + 2]) : -1;
-            const int low = At + 3 < Line.size() ? HexDigit(Line[At + 3]) : -1;
-            if (high < 0 || low < 0) {
-                Error = "\\x in a name takes two hex digits";
+        if (c == '\\') {
+            if (!Escape(token.Text))
+                return false;
+        } else {
+            const std::size_t from = At;
+            const char32_t cp = *NextCodePoint(Line, At); // the line is valid UTF-8
+            const int byte = UnicodeToCp1251(cp);
+            if (byte < 0) {
+                Error = "the name holds " + std::string(Line.substr(from, At - from)) + " (" + CodePointName(cp)
+                    + "), which Windows-1251 cannot hold";
                 return false;
             }
-            bytes += static_cast<char>(high * 16 + low);
-            At += 4;
-            return true;
+            token.Text += static_cast<char>(byte);
         }
-        Error = "unknown escape in the name: only \\\", \\\\ and \\xHH are known";
+    }
+    if (token.Text.size() > Longest) {
+        Error = "the name has " + std::to_string(token.Text.size()) + " characters; at most "
+            + std::to_string(Longest) + " fit";
         return false;
     }
+    return true;
+}
 
-    std::string_view Line;
-    std::size_t At = 0;
-};
+bool TTextLexer::Escape(std::string& bytes)
+{
+    const char kind = At + 1 < Line.size() ? Line[At + 1] : '\0';
+    if (kind == '"' || kind == '\\') {
+        bytes += kind;
+        At += 2;
+        return true;
+    }
+    if (kind == 'x') {
+        const int high = At + 2 < Line.size() ? HexDigit(Line[At + 2]) : -1;
+        const int low = At + 3 < Line.size() ? HexDigit(Line[At + 3]) : -1;
+        if (high < 0 || low < 0) {
+            Error = "\\x in a name takes two hex digits";
+            return false;
+        }
+        bytes += static_cast<char>(high * 16 + low);
+        At += 4;
+        return true;
+    }
+    Error = "unknown escape in the name: only \\\", \\\\ and \\xHH are known";
+    return false;
+}
 
-std::string Shown(const TToken& token)
+std::string ShownToken(const TTextToken& token)
 {
     switch (token.Kind) {
-    case TToken::Word:
+    case TTextToken::Word:
         return "\"" + token.Text + "\"";
-    case TToken::Name:
+    case TTextToken::Name:
         return "a name in quotes";
-    case TToken::Equals:
+    case TTextToken::Equals:
         return "\"=\"";
-    case TToken::End:
+    case TTextToken::End:
         break;
     }
     return "the end of the line";
 }
+
+TTextLines::TTextLines(std::string_view text)
+    : Text(text)
+{
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    if (Text.substr(0, Bom.size()) == Bom)
+        At = Bom.size();
+}
+
+bool TTextLines::Next(std::string_view& line)
+{
+    if (At >= Text.size())
+        return false;
+    ++Count;
+    const std::size_t end = Text.find('\n', At);
+    line = Text.substr(At, end == std::string_view::npos ? std::string_view::npos : end - At);
+    At = end == std::string_view::npos ? Text.size() : end + 1;
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return true;
+}
+
+namespace {
 
 // A whole number in decimal, with an optional minus sign, within [least, most].
 std::optional<std::int64_t> WholeNumber(const std::string& word, std::int64_t least, std::int64_t most)
@@ -202,9 +211,9 @@ std::optional<std::int32_t> IdOf(const std::string& word)
     return static_cast<std::int32_t>(*value);
 }
 
-std::string NotAnId(const TToken& token)
+std::string NotAnId(const TTextToken& token)
 {
-    return Shown(token) + " is not an Id: an Id is a whole number from -2147483648 to 2147483647";
+    return ShownToken(token) + " is not an Id: an Id is a whole number from -2147483648 to 2147483647";
 }
 
 // Reads one line that holds a record, after its keyword, a clause at a time. Each
@@ -212,7 +221,7 @@ std::string NotAnId(const TToken& token)
 // token after it; false with Message set where the line is not well-formed.
 class TRecordReader {
 public:
-    TRecordReader(TLexer& lexer, const std::string& keyword, TKbRecord& record)
+    TRecordReader(TTextLexer& lexer, const std::string& keyword, TKbRecord& record)
         : Lexer(lexer)
         , Keyword(keyword)
         , Record(record)
@@ -243,13 +252,13 @@ private:
         return false;
     }
 
-    bool AtWord(std::string_view word) const { return Token.Kind == TToken::Word && Token.Text == word; }
+    bool AtWord(std::string_view word) const { return Token.Kind == TTextToken::Word && Token.Text == word; }
 
     // <Id>
     bool Id()
     {
-        if (Token.Kind != TToken::Word)
-            return Fail("expected the Id after \"" + Keyword + "\", found " + Shown(Token));
+        if (Token.Kind != TTextToken::Word)
+            return Fail("expected the Id after \"" + Keyword + "\", found " + ShownToken(Token));
         const auto id = IdOf(Token.Text);
         if (!id)
             return Fail(NotAnId(Token));
@@ -260,8 +269,8 @@ private:
     // "<name>"
     bool Name()
     {
-        if (Token.Kind != TToken::Name)
-            return Fail("expected the name in double quotes after the Id, found " + Shown(Token));
+        if (Token.Kind != TTextToken::Name)
+            return Fail("expected the name in double quotes after the Id, found " + ShownToken(Token));
         Record.Name = TName::FromBytes(Token.Text);
         return Next();
     }
@@ -271,11 +280,11 @@ private:
     {
         if (!Next())
             return false;
-        const auto count = Token.Kind == TToken::Word
+        const auto count = Token.Kind == TTextToken::Word
             ? WholeNumber(Token.Text, std::numeric_limits<std::int32_t>::min(), -1)
             : std::nullopt;
         if (!count)
-            return Fail("expected a negative Count after \"count\", found " + Shown(Token)
+            return Fail("expected a negative Count after \"count\", found " + ShownToken(Token)
                 + ": a Count of 0 to 10 is written as the constituents");
         Record.Count = static_cast<std::int32_t>(*count);
         return Next();
@@ -286,31 +295,31 @@ private:
     {
         if (AtWord(KwCount) && !NegativeCount())
             return false;
-        if (Token.Kind == TToken::End)
+        if (Token.Kind == TTextToken::End)
             return true;
-        return Fail(Token.Kind == TToken::Equals ? "a component has no constituents: write \"assembly\" or \"network\""
-                                                 : "unexpected " + Shown(Token) + " after the name");
+        return Fail(Token.Kind == TTextToken::Equals ? "a component has no constituents: write \"assembly\" or \"network\""
+                                                 : "unexpected " + ShownToken(Token) + " after the name");
     }
 
     // = <Id> <Id> ..., or = count N; then isgoal N or the end of the line.
     bool Constituents()
     {
-        if (Token.Kind != TToken::Equals)
-            return Fail("expected \"=\" and the constituents after the name, found " + Shown(Token));
+        if (Token.Kind != TTextToken::Equals)
+            return Fail("expected \"=\" and the constituents after the name, found " + ShownToken(Token));
         Record.IsGoal = Keyword == KwNetwork ? 1 : 0;
         if (!Next())
             return false;
-        while (Token.Kind == TToken::Word && !AtWord(KwIsGoal) && !AtWord(KwCount))
+        while (Token.Kind == TTextToken::Word && !AtWord(KwIsGoal) && !AtWord(KwCount))
             if (!Part())
                 return false;
         const bool counted = AtWord(KwCount);
         if (counted && !CountInPlaceOfParts())
             return false;
-        if (Token.Kind == TToken::End)
+        if (Token.Kind == TTextToken::End)
             return true;
         if (AtWord(KwIsGoal))
             return IsGoal();
-        return Fail("unexpected " + Shown(Token) + (counted ? " after the Count" : " among the constituents"));
+        return Fail("unexpected " + ShownToken(Token) + (counted ? " after the Count" : " among the constituents"));
     }
 
     // One constituent's Id.
@@ -339,21 +348,21 @@ private:
             return Fail("a network has IsGoal 1: \"isgoal\" goes with \"assembly\"");
         if (!Next())
             return false;
-        const auto byte = Token.Kind == TToken::Word ? WholeNumber(Token.Text, 0, 255) : std::nullopt;
+        const auto byte = Token.Kind == TTextToken::Word ? WholeNumber(Token.Text, 0, 255) : std::nullopt;
         if (!byte)
-            return Fail("expected the IsGoal byte (0 to 255) after \"isgoal\", found " + Shown(Token));
+            return Fail("expected the IsGoal byte (0 to 255) after \"isgoal\", found " + ShownToken(Token));
         Record.IsGoal = static_cast<std::uint8_t>(*byte);
         if (!Next())
             return false;
-        if (Token.Kind != TToken::End)
-            return Fail("unexpected " + Shown(Token) + " after the IsGoal byte");
+        if (Token.Kind != TTextToken::End)
+            return Fail("unexpected " + ShownToken(Token) + " after the IsGoal byte");
         return true;
     }
 
-    TLexer& Lexer;
+    TTextLexer& Lexer;
     const std::string& Keyword;
     TKbRecord& Record;
-    TToken Token;
+    TTextToken Token;
 };
 
 } // namespace
@@ -417,36 +426,26 @@ bool ParseBaseText(std::string_view text, std::vector<TKbRecord>& records, TText
 {
     records.clear();
     int derived = 0;
-    int lineNumber = 0;
-    std::size_t at = 0;
-    constexpr std::string_view Bom = "\xEF\xBB\xBF";
-    if (text.substr(0, Bom.size()) == Bom)
-        at = Bom.size();
+    TTextLines lines(text);
     auto fail = [&](std::string message) {
-        error = {lineNumber, std::move(message)};
+        error = {lines.Number(), std::move(message)};
         records.clear();
         return false;
     };
 
-    while (at < text.size()) {
-        ++lineNumber;
-        const std::size_t end = text.find('\n', at);
-        std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-        at = end == std::string_view::npos ? text.size() : end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    for (std::string_view line; lines.Next(line);) {
         if (!ValidUtf8(line))
             return fail("the line is not valid UTF-8");
 
-        TLexer lexer(line);
-        TToken keyword;
+        TTextLexer lexer(line);
+        TTextToken keyword;
         if (!lexer.Next(keyword))
             return fail(lexer.Error);
-        if (keyword.Kind == TToken::End)
+        if (keyword.Kind == TTextToken::End)
             continue;
-        if (keyword.Kind != TToken::Word
+        if (keyword.Kind != TTextToken::Word
             || (keyword.Text != KwComponent && keyword.Text != KwAssembly && keyword.Text != KwNetwork))
-            return fail("expected \"component\", \"assembly\" or \"network\", found " + Shown(keyword));
+            return fail("expected \"component\", \"assembly\" or \"network\", found " + ShownToken(keyword));
 
         TKbRecord record;
         TRecordReader reader(lexer, keyword.Text, record);

@@ -27,6 +27,52 @@ namespace kb {
 // the bytes that would break a line or show as nothing. Every text output of a name.
 std::string EscapedName(const TName& name);
 
+// The lines of a text in turn, numbered from 1, each without its line end ("\n" or
+// "\r\n"), a byte-order mark before the first left out.
+class TTextLines {
+public:
+    explicit TTextLines(std::string_view text);
+    // The next line; false after the last.
+    bool Next(std::string_view& line);
+    // The number of the line that Next gave last.
+    int Number() const { return Count; }
+
+private:
+    std::string_view Text;
+    std::size_t At = 0;
+    int Count = 0;
+};
+
+struct TTextToken {
+    enum TKind { Word, Name, Equals, End };
+    TKind Kind = End;
+    std::string Text; // a word as written; a name in Windows-1251
+};
+
+// Cuts one line of text (valid UTF-8, without its line end) into tokens: words, names in
+// quotes with their escapes, "=", and the end, at the end of the line or at a '#'.
+class TTextLexer {
+public:
+    // A name longer than longest bytes is an error of the line.
+    explicit TTextLexer(std::string_view line, std::size_t longest = TName::MaxLength);
+
+    // False with Error set when the line cannot be cut into tokens.
+    bool Next(TTextToken& token);
+
+    std::string Error;
+
+private:
+    bool QuotedName(TTextToken& token);
+    bool Escape(std::string& bytes);
+
+    std::string_view Line;
+    std::size_t Longest;
+    std::size_t At = 0;
+};
+
+// A token as an error message names it: "component", a name in quotes, ...
+std::string ShownToken(const TTextToken& token);
+
 // Whether a record can be written as text: a Count of 10 or less.
 bool RecordFitsText(const TKbRecord& record);
 

@@ -6,6 +6,7 @@
 // cannot be read or written, 2 a command line that is not understood.
 // File names are bytes: what the command line holds reaches the file system unchanged.
 
+#include "casesfile.h"
 #include "check.h"
 #include "consult.h"
 #include "graph.h"
@@ -535,6 +536,90 @@ int Graph(TInput& input)
     return ExitOk;
 }
 
+// Names as a cases file writes them, a name given N times in a row as "* N"; texts in
+// quotes; "nothing" for none.
+std::string CasesList(const std::vector<std::string>& texts, bool names)
+{
+    std::string line;
+    for (std::size_t k = 0; k < texts.size();) {
+        std::size_t same = k + 1;
+        while (names && same < texts.size() && texts[same] == texts[k])
+            ++same;
+        std::string bytes;
+        const bool name = names && kb::Utf8ToCp1251(texts[k], bytes) && bytes.size() <= std::size_t(TName::MaxLength);
+        line += (line.empty() ? "\"" : " \"") + (name ? kb::EscapedName(TName::FromBytes(bytes)) : OneLine(texts[k]))
+            + "\"" + (same - k > 1 ? " * " + std::to_string(same - k) : "");
+        k = same;
+    }
+    return line.empty() ? "nothing" : line;
+}
+
+// A file that test cannot work from: said, and in the JSON report with --json.
+int TestRefused(const TInput& input, const std::string& file, int line, const std::string& message)
+{
+    const std::string where = file + (line > 0 ? ":" + std::to_string(line) : "");
+    if (input.Args.Json)
+        OutJson({{"cases", json::array()}, {"failed", 0},
+            {"error", {{"file", file}, {"line", line > 0 ? json(line) : json(nullptr)}, {"message", message}}}});
+    Err(where + ": " + message);
+    return ExitUsage;
+}
+
+int Test(TInput& input)
+{
+    const std::string& base = input.Path;
+    const std::string& file = input.Args.Files.at(1);
+    try {
+        kb::LoadBaseFile(base);
+    } catch (const std::runtime_error& failure) {
+        return TestRefused(input, base, 0, failure.what());
+    }
+    std::string text;
+    try {
+        bool tooLong = false;
+        text = kbtool::ReadText(file, MaxTextBytes, tooLong);
+        if (tooLong)
+            return TestRefused(input, file, 0,
+                "longer than " + std::to_string(MaxTextBytes >> 20) + " MiB; it is not read further");
+    } catch (const platform::EInOutError& error) {
+        return TestRefused(input, file, 0, error.what());
+    }
+    std::vector<kbtool::TCase> cases;
+    kb::TTextError error;
+    if (!kbtool::ParseCases(text, cases, error))
+        return TestRefused(input, file, error.Line, error.Message);
+
+    int failed = 0;
+    json report = json::array();
+    std::string paragraphs;
+    for (const kbtool::TCase& testCase : cases) {
+        const std::vector<kbtool::TCaseFailure> failures = kbtool::RunCase(testCase);
+        failed += failures.empty() ? 0 : 1;
+        json list = json::array();
+        for (const kbtool::TCaseFailure& failure : failures) {
+            list.push_back({{"line", failure.Line}, {"statement", failure.Statement}, {"expected", failure.Expected},
+                {"got", failure.Got}, {"note", failure.Note.empty() ? json(nullptr) : json(failure.Note)}});
+            paragraphs += (paragraphs.empty() ? "" : "\n") + file + ":" + std::to_string(failure.Line) + ": case \""
+                + OneLine(testCase.Title) + "\": " + failure.Statement;
+            if (!failure.Note.empty()) {
+                paragraphs += " " + CasesList(failure.Expected, true) + "\n  " + OneLine(failure.Note) + "\n";
+                continue;
+            }
+            paragraphs += "\n  expected: " + CasesList(failure.Expected, failure.Names)
+                + "\n  got:      " + CasesList(failure.Got, failure.Names) + "\n";
+        }
+        report.push_back({{"title", testCase.Title}, {"line", testCase.Line}, {"passed", failures.empty()},
+            {"failures", list}});
+    }
+    if (input.Args.Json)
+        OutJson({{"cases", report}, {"failed", failed}, {"error", nullptr}});
+    else
+        Out(paragraphs);
+    const std::string count = std::to_string(cases.size()) + (cases.size() == 1 ? " case" : " cases");
+    Err(file + (failed == 0 ? ": " + count + ", all passed" : ": " + std::to_string(failed) + " of " + count + " failed"));
+    return failed == 0 ? ExitOk : ExitFailed;
+}
+
 const std::pair<const char*, const char*> BaseFile{"FILE.dat", "The knowledge-base file to work on."};
 
 const std::vector<TCommand> Commands{
@@ -608,6 +693,27 @@ const std::vector<TCommand> Commands{
             app.add_option("--dot-timeout", args.DotSeconds)->group("");
         },
         Graph},
+    {"test",
+        "Runs the consultations of a cases file and reports those answered otherwise.\n"
+        "Runs each case of CASES.tests on the knowledge base FILE.dat as the main window\n"
+        "runs its choice and \"Результат\", and reports every expectation that the answer\n"
+        "does not meet, with its line, what was expected and what came out, one paragraph\n"
+        "each. Exit status 0 when every case passes, 1 when any fails, 2 when the cases\n"
+        "file is not well-formed (with its line) or a file cannot be read. The grammar:\n"
+        "  case \"Title\"                 starts a case\n"
+        "  component \"Name\" [* N]       a chosen component (N times); lines add up\n"
+        "  goal \"Name\"                  the chosen network; a second is a second choice\n"
+        "  expect network \"Name\"        components -> network\n"
+        "  expect needed \"A\" * 2 \"B\"    network -> exactly these components, any order\n"
+        "  expect missing \"A\" ...       hypothesis: exactly these missing (none: nothing)\n"
+        "  expect superfluous \"B\" ...   hypothesis: exactly these superfluous\n"
+        "  expect confirmed               \"Гипотеза подтверждена\" follows\n"
+        "  expect message \"Text\"        a message box, one line each, in the order shown\n"
+        "'#' starts a comment; names are written as 'quorvel-kb dump' writes them.",
+        {BaseFile, {"CASES.tests", "The cases to run."}}, TStart::Itself,
+        "{\"cases\": [{\"title\", \"line\", \"passed\", \"failures\": [{\"line\",\n"
+        "\"statement\", \"expected\", \"got\", \"note\"}]}], \"failed\": N, \"error\": ...}",
+        nullptr, Test},
 };
 
 // The usage error of arguments that no option took: an option that is not known, or an

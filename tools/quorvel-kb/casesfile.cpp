@@ -1,0 +1,341 @@
+#include "casesfile.h"
+#include "consult.h"
+
+#include "inference/choice.h"
+#include "inference/result.h"
+#include "kb/cp1251.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+namespace kbtool {
+
+namespace {
+
+// A component chosen more often than this is a slip of the pen, not a consultation.
+constexpr int MaxTimes = 1000;
+
+using kb::TTextToken;
+
+// A title or a message may be longer than a name.
+constexpr std::size_t AnyLength = std::string::npos;
+
+// Reads the statements of one line after its keyword, which Token holds; false with
+// Message set where the line is not well-formed.
+class TStatementReader {
+public:
+    TStatementReader(kb::TTextLexer& line, std::vector<TCase>& cases, int number)
+        : Number(number)
+        , Line(line)
+        , Cases(cases)
+    {
+    }
+
+    // The line that an error names: this one, or that of a case that ends wrong.
+    int Number;
+    std::string Message;
+
+    bool Read(const TTextToken& keyword)
+    {
+        const std::string& word = keyword.Text;
+        if (keyword.Kind == TTextToken::Word && word == "case")
+            return Case();
+        if (keyword.Kind != TTextToken::Word || (word != "component" && word != "goal" && word != "expect"))
+            return Fail("expected \"case\", \"component\", \"goal\" or \"expect\", found " + kb::ShownToken(keyword));
+        if (Cases.empty())
+            return Fail("\"" + word + "\" before the first \"case\"");
+        if (word == "expect")
+            return Expect();
+        return Choice(word == "goal");
+    }
+
+    // For the last case, once the file has been read.
+    bool Finish() { return Cases.empty() ? Fail("the file holds no case") : Finished(Cases.back()); }
+
+private:
+    bool Next()
+    {
+        if (Line.Next(Token))
+            return true;
+        Message = Line.Error;
+        return false;
+    }
+
+    bool Fail(std::string message)
+    {
+        Message = std::move(message);
+        return false;
+    }
+
+    bool AtEnd(const std::string& after)
+    {
+        if (Token.Kind == TTextToken::End)
+            return true;
+        return Fail("unexpected " + kb::ShownToken(Token) + " after " + after);
+    }
+
+    // The name in Token, read; false unless it is one.
+    bool Name(const std::string& after, std::string& name)
+    {
+        if (Token.Kind != TTextToken::Name)
+            return Fail("expected a name in double quotes after " + after + ", found " + kb::ShownToken(Token));
+        if (Token.Text.size() > std::size_t(TName::MaxLength))
+            return Fail("the name has " + std::to_string(Token.Text.size()) + " characters; at most "
+                + std::to_string(TName::MaxLength) + " fit");
+        name = kb::Cp1251ToUtf8(Token.Text);
+        return Next();
+    }
+
+    // "* N" or "*N" after a name, if Token starts it: times is then N, otherwise 1.
+    bool Times(int& times)
+    {
+        times = 1;
+        if (Token.Kind != TTextToken::Word || Token.Text.front() != '*')
+            return true;
+        std::string count = Token.Text.substr(1);
+        if (count.empty()) {
+            if (!Next())
+                return false;
+            count = Token.Kind == TTextToken::Word ? Token.Text : std::string();
+        }
+        const char* const end = count.data() + count.size();
+        const auto [stop, fault] = std::from_chars(count.data(), end, times);
+        if (count.empty() || fault != std::errc() || stop != end || times < 1 || times > MaxTimes)
+            return Fail("expected how many times after \"*\", a whole number from 1 to " + std::to_string(MaxTimes)
+                + ", found " + (count.empty() ? kb::ShownToken(Token) : "\"" + count + "\""));
+        return Next();
+    }
+
+    bool Case()
+    {
+        if (!Next())
+            return false;
+        if (Token.Kind != TTextToken::Name)
+            return Fail("expected the case's title in double quotes after \"case\", found " + kb::ShownToken(Token));
+        if (!Cases.empty() && !Finished(Cases.back()))
+            return false;
+        Cases.push_back({kb::Cp1251ToUtf8(Token.Text), Number, {}, {}});
+        return Next() && AtEnd("the title");
+    }
+
+    bool Choice(bool goal)
+    {
+        const std::string keyword = goal ? "\"goal\"" : "\"component\"";
+        std::string name;
+        int times = 1;
+        if (!Next() || !Name(keyword, name) || (!goal && !Times(times)))
+            return false;
+        for (int k = 0; k < times; ++k)
+            Cases.back().Choices.push_back({goal, name, Number});
+        return AtEnd(goal ? "the goal's name" : "the component");
+    }
+
+    bool Expect()
+    {
+        static constexpr std::pair<const char*, TExpect> Kinds[] = {{"network", TExpect::Network},
+            {"needed", TExpect::Needed}, {"missing", TExpect::Missing}, {"superfluous", TExpect::Superfluous},
+            {"confirmed", TExpect::Confirmed}, {"message", TExpect::Message}};
+        if (!Next())
+            return false;
+        const auto kind = std::find_if(std::begin(Kinds), std::end(Kinds),
+            [&](const auto& entry) { return Token.Kind == TTextToken::Word && Token.Text == entry.first; });
+        if (kind == std::end(Kinds))
+            return Fail("expected \"network\", \"needed\", \"missing\", \"superfluous\", \"confirmed\" or "
+                        "\"message\" after \"expect\", found "
+                + kb::ShownToken(Token));
+        const std::string statement = "\"expect " + std::string(kind->first) + "\"";
+        TCase& current = Cases.back();
+        auto expectation = std::find_if(current.Expectations.begin(), current.Expectations.end(),
+            [&](const TExpectation& given) { return given.Kind == kind->second; });
+        if (expectation != current.Expectations.end() && kind->second == TExpect::Network)
+            return Fail("a second " + statement + " in the case of line " + std::to_string(current.Line)
+                + ": forward chaining names one network");
+        if (expectation == current.Expectations.end()) {
+            current.Expectations.push_back({kind->second, Number, {}});
+            expectation = current.Expectations.end() - 1;
+        }
+        std::vector<std::string>& texts = expectation->Texts;
+        if (!Next())
+            return false;
+        switch (kind->second) {
+        case TExpect::Confirmed:
+            texts = {inference::MsgConfirmed};
+            break;
+        case TExpect::Message:
+            if (Token.Kind != TTextToken::Name)
+                return Fail("expected the message in double quotes after " + statement + ", found " + kb::ShownToken(Token));
+            texts.push_back(kb::Cp1251ToUtf8(Token.Text));
+            if (!Next())
+                return false;
+            break;
+        case TExpect::Network: {
+            std::string name;
+            if (!Name(statement, name))
+                return false;
+            texts.push_back(name);
+            break;
+        }
+        case TExpect::Needed:
+        case TExpect::Missing:
+        case TExpect::Superfluous:
+            while (Token.Kind != TTextToken::End) {
+                std::string name;
+                int times = 1;
+                if (!Name(statement, name) || !Times(times))
+                    return false;
+                texts.insert(texts.end(), std::size_t(times), name);
+            }
+            break;
+        }
+        return AtEnd(statement);
+    }
+
+    // A case that expects nothing checks nothing: a slip, said at its own line.
+    bool Finished(const TCase& done)
+    {
+        if (!done.Expectations.empty())
+            return true;
+        Number = done.Line;
+        return Fail("the case expects nothing: give it an \"expect\" line");
+    }
+
+    kb::TTextLexer& Line;
+    std::vector<TCase>& Cases;
+    TTextToken Token;
+};
+
+std::vector<std::string> Utf8Names(const std::vector<TName>& names)
+{
+    std::vector<std::string> texts;
+    for (const TName& name : names)
+        texts.push_back(kb::NameToUtf8(name));
+    return texts;
+}
+
+bool SameMultiset(std::vector<std::string> a, std::vector<std::string> b)
+{
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+}
+
+std::string ExpectStatement(TExpect kind)
+{
+    switch (kind) {
+    case TExpect::Network:
+        return "expect network";
+    case TExpect::Needed:
+        return "expect needed";
+    case TExpect::Missing:
+        return "expect missing";
+    case TExpect::Superfluous:
+        return "expect superfluous";
+    case TExpect::Confirmed:
+        return "expect confirmed";
+    case TExpect::Message:
+        break;
+    }
+    return "expect message";
+}
+
+} // namespace
+
+bool ParseCases(std::string_view text, std::vector<TCase>& cases, kb::TTextError& error)
+{
+    cases.clear();
+    kb::TTextLines lines(text);
+    for (std::string_view line; lines.Next(line);) {
+        if (!kb::ValidUtf8(line)) {
+            error = {lines.Number(), "the line is not valid UTF-8"};
+            return false;
+        }
+        kb::TTextLexer tokens(line, AnyLength);
+        TTextToken keyword;
+        if (!tokens.Next(keyword)) {
+            error = {lines.Number(), tokens.Error};
+            return false;
+        }
+        if (keyword.Kind == TTextToken::End)
+            continue;
+        TStatementReader reader(tokens, cases, lines.Number());
+        if (!reader.Read(keyword)) {
+            error = {reader.Number, reader.Message};
+            return false;
+        }
+    }
+    kb::TTextLexer none({});
+    TStatementReader reader(none, cases, 0);
+    if (!reader.Finish()) {
+        error = {reader.Number, reader.Message};
+        return false;
+    }
+    return true;
+}
+
+std::vector<TCaseFailure> RunCase(const TCase& testCase)
+{
+    std::vector<TCaseFailure> failures;
+    std::vector<TChoice> choices;
+    for (const TCaseChoice& choice : testCase.Choices) {
+        std::string error;
+        const auto id = choice.Goal ? GoalByName(choice.Name, error) : ComponentByName(choice.Name, error);
+        if (id) {
+            choices.push_back({choice.Goal, *id});
+            continue;
+        }
+        // The hint at the command line's options has no place in a cases file.
+        error = error.substr(0, error.find(": choose by Id"));
+        failures.push_back({choice.Line, choice.Goal ? "goal" : "component", true, {choice.Name}, {},
+            error + "; the case is not run"});
+        return failures;
+    }
+
+    inference::EndConsultation();
+    const TConsultation answer = Consult(choices);
+    const bool confirmed
+        = std::find(answer.Messages.begin(), answer.Messages.end(), inference::MsgConfirmed) != answer.Messages.end();
+    std::vector<std::string> messages = answer.Refusals;
+    for (const std::string& message : answer.Messages)
+        if (message != inference::MsgConfirmed)
+            messages.push_back(message);
+    const auto under = [&](const char* caption) {
+        return answer.Label7 == caption ? Utf8Names(answer.Lbneobh) : std::vector<std::string>{};
+    };
+
+    for (const TExpectation& expected : testCase.Expectations) {
+        std::vector<std::string> got;
+        bool holds = false;
+        switch (expected.Kind) {
+        case TExpect::Network:
+            got = under(inference::CaptionNetworkBuilt);
+            break;
+        case TExpect::Needed:
+            got = under(inference::CaptionComponentsNeeded);
+            break;
+        case TExpect::Missing:
+            got = Utf8Names(answer.Lbout);
+            break;
+        case TExpect::Superfluous:
+            got = Utf8Names(answer.Lblish);
+            break;
+        case TExpect::Confirmed:
+            if (confirmed)
+                got.push_back(inference::MsgConfirmed);
+            holds = confirmed;
+            break;
+        case TExpect::Message:
+            got = messages;
+            holds = got == expected.Texts;
+            break;
+        }
+        const bool names = expected.Kind != TExpect::Confirmed && expected.Kind != TExpect::Message;
+        if (names)
+            holds = SameMultiset(got, expected.Texts);
+        if (!holds)
+            failures.push_back({expected.Line, ExpectStatement(expected.Kind), names, expected.Texts, got, {}});
+    }
+    return failures;
+}
+
+} // namespace kbtool
