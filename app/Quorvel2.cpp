@@ -596,7 +596,15 @@ void TFmMain::N3Click(QObject* /*Sender*/)
     // here rather than by the dialog.
     const std::string path = kb::WithDatExtension(LocalPath(SaveDialog1.FileName));
     if (platform::NameTaken(path)) {
-        const QString shown = QFileInfo(QFile::decodeName(path.c_str())).fileName();
+        QString shown = QFileInfo(QFile::decodeName(path.c_str())).fileName();
+        // A link: the question names the file that the save will really write. When the
+        // link cannot be followed, the save itself says why.
+        if (platform::IsLink(path)) {
+            try {
+                shown += QStringLiteral(" → ") + QFile::decodeName(platform::SaveTarget(path).c_str());
+            } catch (const platform::EInOutError&) {
+            }
+        }
         if (platform::MessageBox(QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown),
                 QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
             != platform::TModalResult::Yes)

@@ -39,7 +39,8 @@ TKbRecord RecordOfFact(int i);
 std::string WithDatExtension(const std::string& name);
 
 // Writes Facts and Rules to path. Raises platform::EInOutError on failure; the file that
-// was there stays as it was.
+// was there stays as it was (should a rewrite in place fail to put its bytes back, the
+// error names the backup that holds them).
 void SaveBaseFile(const std::string& path);
 
 // A file that the store cannot hold. what() is the message for the user, in UTF-8.

@@ -200,6 +200,9 @@ TEST_P(SaveUnderFaultTest, LeavesTheNewBytesOrExactlyTheOldOnes)
         [&] {
             if (way.Way == TWay::ReadOnlyFolder && ::access(folder.c_str(), W_OK) == 0)
                 return PermissionsIgnored;
+            // A folder that takes no backup beside the file sends it to the state folder:
+            // the test's own, not the user's.
+            ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
             if (fault == TFault::FileSizeLimit) {
                 const rlimit limit{1000, 1000};
                 if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)

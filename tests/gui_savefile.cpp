@@ -36,6 +36,9 @@ struct TSaveThroughCase {
     void (*LayOut)(const TTempDir&);
     std::vector<TBoxRequest> Boxes; // after the question before replacing "base.dat"
     std::map<std::string, std::string> After;
+    // Where the link leads, under the test's folder or absolute, which the question names
+    // as "base.dat → <the real file>"; nullptr when it names base.dat alone.
+    const char* RealFile = nullptr;
 };
 
 class SaveThroughTest : public BaseFileTest, public testing::WithParamInterface<TSaveThroughCase> {
@@ -52,7 +55,12 @@ TEST_P(SaveThroughTest, WritesThroughLinksAndRefusesWhatIsNoFile)
     const int status = RunInChild(
         [&] {
             ::alarm(60);
-            std::vector<TBoxRequest> expected{ReplaceQuestion(QStringLiteral("base.dat"))};
+            QString replaced = QStringLiteral("base.dat");
+            if (c.RealFile)
+                replaced += QStringLiteral(" → ")
+                    + Q(c.RealFile[0] == '/' ? std::string(c.RealFile)
+                                             : (std::filesystem::canonical(Dir.Path) / c.RealFile).string());
+            std::vector<TBoxRequest> expected{ReplaceQuestion(replaced)};
             expected.insert(expected.end(), c.Boxes.begin(), c.Boxes.end());
             return SaveShowing(Seam, expected);
         },
@@ -79,10 +87,11 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveThroughTest,
                 WriteBytes(dir / "bases/lan.dat", "the old base");
                 Link(dir, "base.dat", "bases/lan.dat");
             },
-            {}, {{"bases", "<folder>"}, {"bases/lan.dat", "new"}, {"base.dat", "link to bases/lan.dat"}}},
+            {}, {{"bases", "<folder>"}, {"bases/lan.dat", "new"}, {"base.dat", "link to bases/lan.dat"}},
+            "bases/lan.dat"},
         TSaveThroughCase{"LinkThatLeadsNowhere",
             [](const TTempDir& dir) { Link(dir, "base.dat", "made.dat"); }, {},
-            {{"base.dat", "link to made.dat"}, {"made.dat", "new"}}},
+            {{"base.dat", "link to made.dat"}, {"made.dat", "new"}}, "made.dat"},
         TSaveThroughCase{"LinkIntoAMissingFolder",
             [](const TTempDir& dir) { Link(dir, "base.dat", "gone/made.dat"); },
             {ErrorBox(QStringLiteral("File not found."))}, {{"base.dat", "link to gone/made.dat"}}},
@@ -97,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveThroughTest,
             [](const TTempDir& dir) { ASSERT_EQ(::mkfifo((dir / "base.dat").c_str(), 0666), 0); },
             {ErrorBox(QStringLiteral("File access denied."))}, {{"base.dat", "pipe"}}},
         TSaveThroughCase{"LinkToADevice", [](const TTempDir& dir) { Link(dir, "base.dat", "/dev/null"); },
-            {ErrorBox(QStringLiteral("File access denied."))}, {{"base.dat", "link to /dev/null"}}}),
+            {ErrorBox(QStringLiteral("File access denied."))}, {{"base.dat", "link to /dev/null"}}, "/dev/null"}),
     [](const testing::TestParamInfo<TSaveThroughCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(BaseFileTest, SaveIntoAReadOnlyFolderRewritesTheWritableBaseInPlace)
