@@ -204,25 +204,6 @@ TEST_F(QuorvelKbTest, DumpJsonCarriesTheLoadsError)
     EXPECT_EQ(Json(missing), ParseObject(R"j({"facts": [], "rules": [], "error": "File not found"})j"));
 }
 
-TEST_F(QuorvelKbTest, LanDatHasNoProblems)
-{
-    const TRun text = Kb({"check", LanDat});
-    EXPECT_EQ(text.Status, 0);
-    EXPECT_EQ(text.Out, "");
-    EXPECT_EQ(text.Err, "quorvel-kb: " + LanDat + ": no problems found\n");
-    const TRun json = Kb({"check", "--json", LanDat});
-    EXPECT_EQ(json.Status, 0);
-    EXPECT_EQ(Json(json), ParseObject(R"j({"problems": []})j"));
-}
-
-TEST_F(QuorvelKbTest, CheckOfAFileThatCannotBeOpened)
-{
-    const TRun run = Kb({"check", Dir / "none.dat"});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "quorvel-kb: " + (Dir / "none.dat") + ": File not found\n");
-}
-
 struct TFinding {
     std::string Kind;
     std::vector<int> Ids;
@@ -235,6 +216,69 @@ void PrintTo(const TFinding& finding, std::ostream* os)
     for (const int id : finding.Ids)
         *os << id << ' ';
     *os << ']';
+}
+
+// The findings of one severity, "error" or "warning", that check --json gives, in order.
+std::vector<TFinding> Findings(const TRun& json, const QString& severity)
+{
+    std::vector<TFinding> found;
+    for (const QJsonValue& problem : Json(json).value("problems").toArray()) {
+        if (problem["severity"].toString() != severity)
+            continue;
+        TFinding finding{problem["kind"].toString().toStdString(), {}};
+        for (const QJsonValue& id : problem["ids"].toArray())
+            finding.Ids.push_back(id.toInt());
+        EXPECT_FALSE(problem["text"].toString().isEmpty());
+        found.push_back(finding);
+    }
+    return found;
+}
+
+// The lines of check's text that start with prefix, without it ("" for the errors, which
+// come first).
+std::vector<std::string> FindingLines(const std::string& out, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
+        const std::string line = out.substr(at, out.find('\n', at) - at);
+        const bool warning = line.rfind("warning: ", 0) == 0;
+        if (warning == !prefix.empty())
+            lines.push_back(line.substr(prefix.size()));
+    }
+    return lines;
+}
+
+// Each finding's line starts with its kind.
+void ExpectLinesOfKinds(const std::vector<std::string>& lines, const std::vector<TFinding>& findings)
+{
+    ASSERT_EQ(lines.size(), findings.size());
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        EXPECT_EQ(lines[k].rfind(findings[k].Kind + ": ", 0), 0u) << lines[k];
+}
+
+// lan.dat has no errors; what it is warned of is the multiplicities of its rules, which
+// are the base's own (two workstations to a network), kept for the hypothesis check.
+TEST_F(QuorvelKbTest, LanDatHasNoProblems)
+{
+    const TRun text = Kb({"check", LanDat});
+    EXPECT_EQ(text.Status, 0);
+    EXPECT_TRUE(FindingLines(text.Out, "").empty()) << text.Out;
+    for (const std::string& line : FindingLines(text.Out, "warning: "))
+        EXPECT_EQ(line.rfind("repeated-constituent: ", 0), 0u) << line;
+    EXPECT_EQ(text.Err, "quorvel-kb: " + LanDat + ": no errors, 8 warnings\n");
+    const TRun json = Kb({"check", "--json", LanDat});
+    EXPECT_EQ(json.Status, 0);
+    EXPECT_TRUE(Findings(json, "error").empty());
+    EXPECT_EQ(Findings(json, "warning").size(), 8u);
+    EXPECT_EQ(Kb({"check", "--strict", LanDat}).Status, 1);
+}
+
+TEST_F(QuorvelKbTest, CheckOfAFileThatCannotBeOpened)
+{
+    const TRun run = Kb({"check", Dir / "none.dat"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "quorvel-kb: " + (Dir / "none.dat") + ": File not found\n");
 }
 
 struct TCheckCase {
@@ -274,24 +318,11 @@ TEST_P(CheckTest, FindsEveryProblemOnce)
 
     const TRun json = Kb({"check", "--json", Dir / "base.dat"});
     EXPECT_EQ(json.Status, c.Findings.empty() ? 0 : 1);
-    std::vector<TFinding> found;
-    for (const QJsonValue& problem : Json(json).value("problems").toArray()) {
-        TFinding finding{problem["kind"].toString().toStdString(), {}};
-        for (const QJsonValue& id : problem["ids"].toArray())
-            finding.Ids.push_back(id.toInt());
-        EXPECT_FALSE(problem["text"].toString().isEmpty());
-        found.push_back(finding);
-    }
-    EXPECT_EQ(found, c.Findings);
+    EXPECT_EQ(Findings(json, "error"), c.Findings);
 
     const TRun text = Kb({"check", Dir / "base.dat"});
     EXPECT_EQ(text.Status, json.Status);
-    EXPECT_EQ(std::count(text.Out.begin(), text.Out.end(), '\n'), std::ptrdiff_t(c.Findings.size()));
-    std::size_t at = 0;
-    for (const TFinding& finding : c.Findings) {
-        EXPECT_EQ(text.Out.compare(at, finding.Kind.size() + 2, finding.Kind + ": "), 0) << text.Out;
-        at = text.Out.find('\n', at) + 1;
-    }
+    ExpectLinesOfKinds(FindingLines(text.Out, ""), c.Findings);
 }
 
 INSTANTIATE_TEST_SUITE_P(QuorvelKb, CheckTest,
@@ -355,6 +386,93 @@ TEST_F(QuorvelKbTest, CheckNamesTheCycle)
         {Record(1, "Кабель"), Record(2, "Петля", {1, 3}, 0), Record(3, "Кольцо", {2, 1}, 0)});
     const TRun run = Kb({"check", Dir / "base.dat"});
     EXPECT_EQ(run.Out, "cycle: «Петля» (Id 2) is its own constituent: «Петля» (Id 2) → «Кольцо» (Id 3) → «Петля» (Id 2)\n");
+}
+
+// A network of three assemblies of these many components: that many entries in Needed.
+std::vector<TKbRecord> NetworkOfEntries(std::vector<int> groups)
+{
+    std::vector<TKbRecord> records;
+    std::vector<std::int32_t> assemblies;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::vector<std::int32_t> ids;
+        for (int k = 0; k < groups[g]; ++k) {
+            ids.push_back(std::int32_t(records.size()) + 1);
+            records.push_back(Record(ids.back(), "c" + std::to_string(ids.back())));
+        }
+        assemblies.push_back(40 + std::int32_t(g));
+        records.push_back(Record(assemblies.back(), "g" + std::to_string(g), ids, 0));
+    }
+    records.push_back(Record(50, "n", assemblies, 1));
+    return records;
+}
+
+struct TWarnCase {
+    const char* Shows;
+    std::vector<TKbRecord> Records;
+    std::vector<TFinding> Warnings;
+    int Status = 0; // 1 where the base has errors too
+};
+
+class WarnTest : public QuorvelKbTest, public testing::WithParamInterface<TWarnCase> {};
+
+TEST_P(WarnTest, WarnsAndExitsWithOneOnlyWhenStrict)
+{
+    const TWarnCase& c = GetParam();
+    WriteRecords(Dir / "base.dat", c.Records);
+
+    const TRun json = Kb({"check", "--json", Dir / "base.dat"});
+    EXPECT_EQ(json.Status, c.Status);
+    EXPECT_EQ(Findings(json, "warning"), c.Warnings);
+    EXPECT_EQ(Kb({"check", "--strict", "--json", Dir / "base.dat"}).Status, c.Warnings.empty() ? c.Status : 1);
+
+    const TRun text = Kb({"check", Dir / "base.dat"});
+    EXPECT_EQ(text.Status, c.Status);
+    ExpectLinesOfKinds(FindingLines(text.Out, "warning: "), c.Warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(QuorvelKb, WarnTest,
+    testing::Values(
+        TWarnCase{"NothingToWarnOf", With(Components(2), {Record(3, "s", {1, 2}, 0), Record(4, "n", {3, 1}, 1)}), {}},
+        TWarnCase{"ComponentNoRuleUses", With(Components(3), {Record(4, "n", {1, 2}, 1)}),
+            {{"unused-component", {3}}}},
+        TWarnCase{"AssemblyNothingUses", With(Components(2), {Record(3, "s", {1, 2}, 0)}),
+            {{"unused-assembly", {3}}}},
+        TWarnCase{"SameConstituentsInAnotherOrder",
+            With(Components(2), {Record(3, "s", {1, 2}, 0), Record(4, "t", {2, 1}, 0), Record(5, "n", {3, 4}, 1)}),
+            {{"same-constituents", {3, 4}}}},
+        TWarnCase{"NetworkInsideANetwork",
+            With(Components(3), {Record(4, "inner", {1, 2}, 1), Record(5, "outer", {3, 4}, 1)}),
+            {{"network-in-network", {5, 4}}}, 1},
+        TWarnCase{"ConstituentRepeated", With(Components(2), {Record(3, "n", {1, 2, 1, 2, 1}, 1)}),
+            {{"repeated-constituent", {3, 1, 2}}}},
+        TWarnCase{"NamesThatDifferInCaseYoAndBlanks",
+            {Record(1, "Серый ёж"), Record(2, " серый  ЕЖ"), Record(3, "n", {1, 2}, 1)},
+            {{"look-alike-names", {1, 2}}}},
+        TWarnCase{"LatinLettersThatLookCyrillic",
+            {Record(1, "Сетевой кабель"), Record(2, "Cетевой кабель"), Record(3, "n", {1, 2}, 1)},
+            {{"look-alike-names", {1, 2}}, {"mixed-alphabets", {2}}}},
+        TWarnCase{"LatinAndCyrillicInOneWord",
+            {Record(1, "Wi-Fi адаптер"), Record(2, "Кoммутатор 100BASE-TX"), Record(3, "Сеть Wi-Fi", {1, 2}, 1)},
+            {{"mixed-alphabets", {2}}}},
+        TWarnCase{"NetworkWithinAFewEntriesOfNeeded", NetworkOfEntries({9, 9, 8}), {{"nearly-full", {50}}}},
+        TWarnCase{"NetworkFiveEntriesShortOfNeeded", NetworkOfEntries({9, 8, 8}), {}}),
+    testcases::NameOfCase);
+
+// The warnings come after the errors, marked, and leave the exit status to the errors.
+TEST_F(QuorvelKbTest, WarningsFollowTheErrors)
+{
+    WriteRecords(Dir / "base.dat",
+        {Record(1, "Кабель"), Record(1, "Разъём"), Record(2, "Сеть", {1, 1}, 1), Record(3, "Сетъ")});
+    const TRun run = Kb({"check", Dir / "base.dat"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out,
+        "duplicate-id: Id 1 is used by 2 facts: «Кабель», «Разъём»\n"
+        "warning: unused-component: «Сетъ» (Id 3) is a component that no rule uses: no consultation makes "
+        "anything of it\n"
+        "warning: repeated-constituent: «Сеть» (Id 2) has «Кабель» (Id 1) 2 times: components → network counts a "
+        "constituent once, so a single one is enough there, while the hypothesis check counts every one\n");
+    const TRun clean = Kb({"check", LanDat});
+    EXPECT_EQ(clean.Err, "quorvel-kb: " + LanDat + ": no errors, 8 warnings\n");
 }
 
 // The consultations of lan.dat, one of each kind and the window's refusals while choosing.

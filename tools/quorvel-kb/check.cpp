@@ -1,5 +1,6 @@
 #include "check.h"
 #include "consult.h"
+#include "warnings.h"
 
 #include "inference/chaining.h"
 #include "inference/choice.h"
@@ -51,6 +52,7 @@ public:
     }
 
     std::vector<TProblem> Problems;
+    std::vector<TProblem> Warnings;
 
     void Add(std::string kind, std::vector<std::int32_t> ids, std::string text)
     {
@@ -263,7 +265,8 @@ std::vector<std::int32_t> RuleIds(TFilter filter)
     return ids;
 }
 
-// Each derived fact as the goal of the window, which makes every fact with its Id a goal.
+// Each derived fact as the goal of the window, which makes every fact with its Id a goal;
+// a network that comes within a few entries of the limit is warned of.
 void GoalsThatOverflow(TChecker& checker)
 {
     for (const std::int32_t id : RuleIds([](const TRule&) { return true; })) {
@@ -274,6 +277,13 @@ void GoalsThatOverflow(TChecker& checker)
             checker.Add("too-many-needed", {id},
                 StoreTitle(id) + " expands into more than " + std::to_string(MaxNeeded)
                     + " components; as a goal it gets a message instead of its components");
+        else if (ChainFault == TChainFault::None && MaxNeeded - NeedCount <= FewEntries
+            && Rules[inference::FirstRuleOf(id)].IsGoal == 1)
+            checker.Warnings.push_back({"nearly-full", {id},
+                StoreTitle(id) + " expands into " + std::to_string(NeedCount) + " components, within "
+                    + std::to_string(MaxNeeded - NeedCount) + " of the " + std::to_string(MaxNeeded)
+                    + " that a consultation holds: a little more, and it gets a message instead of an answer",
+                true});
     }
     GoalCount = 0;
 }
@@ -357,7 +367,11 @@ std::vector<TProblem> CheckBase(const std::string& path, const TRecordRead& read
         GoalsThatOverflow(checker);
         NetworksNeverDerived(checker);
     }
-    return std::move(checker.Problems);
+    std::vector<TProblem> problems = std::move(checker.Problems);
+    const std::vector<TProblem> warnings = RecordWarnings(read.Records);
+    problems.insert(problems.end(), warnings.begin(), warnings.end());
+    problems.insert(problems.end(), checker.Warnings.begin(), checker.Warnings.end());
+    return problems;
 }
 
 } // namespace kbtool

@@ -177,6 +177,7 @@ struct TArgs {
     bool Json = false;
     bool All = false;
     bool Svg = false;
+    bool Strict = false;
     std::string Output;
     const CLI::Option* OutputOption = nullptr;
     double DotSeconds = kbtool::DotSeconds;
@@ -408,18 +409,24 @@ int Build(TInput& input)
 int Check(TInput& input)
 {
     const std::vector<kbtool::TProblem> problems = kbtool::CheckBase(input.Path, input.Read);
+    const auto warnings = std::count_if(problems.begin(), problems.end(),
+        [](const kbtool::TProblem& problem) { return problem.Warning; });
+    const auto errors = std::ptrdiff_t(problems.size()) - warnings;
     if (input.Args.Json) {
         json list = json::array();
         for (const kbtool::TProblem& problem : problems)
-            list.push_back({{"kind", problem.Kind}, {"ids", problem.Ids}, {"text", problem.Text}});
+            list.push_back({{"kind", problem.Kind}, {"severity", problem.Warning ? "warning" : "error"},
+                {"ids", problem.Ids}, {"text", problem.Text}});
         OutJson({{"problems", list}});
     } else {
         for (const kbtool::TProblem& problem : problems)
-            Out(problem.Kind + ": " + OneLine(problem.Text) + "\n");
+            Out((problem.Warning ? "warning: " : "") + problem.Kind + ": " + OneLine(problem.Text) + "\n");
         if (problems.empty())
             Err(input.Path + ": no problems found");
+        else if (errors == 0)
+            Err(input.Path + ": no errors, " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings"));
     }
-    return problems.empty() ? ExitOk : ExitFailed;
+    return errors == 0 && (warnings == 0 || !input.Args.Strict) ? ExitOk : ExitFailed;
 }
 
 json NamesJson(const std::vector<TName>& names)
@@ -643,14 +650,23 @@ const std::vector<TCommand> Commands{
         },
         Build},
     {"check",
-        "Every problem that the base holds.\n"
+        "Every problem that the base holds, and what may mislead its users.\n"
         "Lists every problem that the knowledge base FILE.dat holds, one a line: more\n"
         "than the program holds, an Id or a name used twice, a constituent that names no\n"
         "fact, a derived fact that is its own constituent, a derived fact with fewer than\n"
         "two constituents, an IsGoal byte other than 0 and 1, a goal that expands past\n"
         "what the program holds, a network that its own simple components do not give.\n"
-        "Exit status 1 when it finds any; a sound base is said so on standard error.",
-        {BaseFile}, TStart::Records, "{\"problems\": [{\"kind\": ..., \"ids\": [...], \"text\": ...}]}", nullptr,
+        "Then, after \"warning:\", what the program takes but what misleads: a component\n"
+        "or an assembly that no rule uses, derived facts of the same constituents, a\n"
+        "network inside a network, names that read alike or mix Latin and Cyrillic\n"
+        "letters in a word, a constituent repeated in a rule (components -> network counts\n"
+        "it once, the hypothesis check every time), a network within 4 entries of what a\n"
+        "consultation holds. Exit status 1 when it finds a problem, or with --strict a\n"
+        "warning; a sound base is said so on standard error.",
+        {BaseFile}, TStart::Records,
+        "{\"problems\": [{\"kind\": ..., \"severity\": \"error\" or \"warning\", \"ids\": [...],\n"
+        "\"text\": ...}]}",
+        [](CLI::App& app, TArgs& args) { app.add_flag("--strict", args.Strict, "Exit with 1 on a warning too."); },
         Check},
     {"consult",
         "The main window's answer to a choice, and how it was reached.\n"
