@@ -17,7 +17,7 @@
 #include "kb/cp1251.h"
 #include "kb/kbfile.h"
 #include "kb/kbtext.h"
-#include "platform/typedfile.h"
+#include "files/typedfile.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -299,7 +299,7 @@ bool Read(const std::string& path, kbtool::TRecordRead& read)
 {
     try {
         read = kbtool::ReadRecords(path);
-    } catch (const platform::EInOutError& error) {
+    } catch (const files::EInOutError& error) {
         Err(path + ": " + error.what());
         return false;
     }
@@ -321,7 +321,7 @@ std::optional<std::string> ReadText(const std::string& path)
             return text;
         Err(path + ": longer than " + std::to_string(MaxTextBytes >> 20)
             + " MiB, far more than the text of any knowledge base; it is not read further");
-    } catch (const platform::EInOutError& error) {
+    } catch (const files::EInOutError& error) {
         Err(path + ": " + error.what());
     }
     return std::nullopt;
@@ -399,7 +399,7 @@ int Build(TInput& input)
     }
     try {
         kbtool::WriteRecords(target, records);
-    } catch (const platform::EInOutError& failure) {
+    } catch (const files::EInOutError& failure) {
         Err(target + ": " + failure.what());
         return ExitFailed;
     }
@@ -588,7 +588,7 @@ int Test(TInput& input)
         if (tooLong)
             return TestRefused(input, file, 0,
                 "longer than " + std::to_string(MaxTextBytes >> 20) + " MiB; it is not read further");
-    } catch (const platform::EInOutError& error) {
+    } catch (const files::EInOutError& error) {
         return TestRefused(input, file, 0, error.what());
     }
     std::vector<kbtool::TCase> cases;
