@@ -7,9 +7,9 @@
 #include "kb/variables.h"
 #include "kb/kbfile.h"
 #include "platform/application.h"
-#include "platform/names.h"
+#include "app/names.h"
 #include "platform/screen.h"
-#include "platform/typedfile.h"
+#include "files/typedfile.h"
 #include "platform/winexec.h"
 
 
@@ -548,7 +548,7 @@ void LoadBase(const TShownBase& before)
         return;
     }
     const std::string path = LocalPath(FmMain->OpenDialog1.FileName);
-    if (!platform::FileExists(path)) {
+    if (!files::FileExists(path)) {
         ShowLoadedBase(report, before);
         platform::MessageBox(QStringLiteral("Файл с таким именем не найден!"), QStringLiteral("Error"),
             platform::TMsgIcon::Exclamation, platform::TMsgButtons::Ok);
@@ -595,14 +595,14 @@ void TFmMain::N3Click(QObject* /*Sender*/)
     // The question before replacing a file is about the completed name, so it is asked
     // here rather than by the dialog.
     const std::string path = kb::WithDatExtension(LocalPath(SaveDialog1.FileName));
-    if (platform::NameTaken(path)) {
+    if (files::NameTaken(path)) {
         QString shown = QFileInfo(QFile::decodeName(path.c_str())).fileName();
         // A link: the question names the file that the save will really write. When the
         // link cannot be followed, the save itself says why.
-        if (platform::IsLink(path)) {
+        if (files::IsLink(path)) {
             try {
-                shown += QStringLiteral(" → ") + QFile::decodeName(platform::SaveTarget(path).c_str());
-            } catch (const platform::EInOutError&) {
+                shown += QStringLiteral(" → ") + QFile::decodeName(files::SaveTarget(path).c_str());
+            } catch (const files::EInOutError&) {
             }
         }
         if (platform::MessageBox(QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown),

@@ -12,4 +12,4 @@ set(QUORVEL_CORE_SOURCES
     inference/chaining.cpp inference/chaining.h
     inference/choice.cpp inference/choice.h
     inference/result.cpp inference/result.h
-    platform/typedfile.cpp platform/typedfile.h)
+    files/typedfile.cpp files/typedfile.h)

@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace files {
 
 TIoCause CauseOfErrno(int errorNumber)
 {
@@ -1153,4 +1153,4 @@ void TRecordFile::RemoveBackup() noexcept
     BackupPath.clear();
 }
 
-} // namespace platform
+} // namespace files

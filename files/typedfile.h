@@ -29,7 +29,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace files {
 
 enum class TIoCause {
     FileNotFound,     // system error 2
@@ -182,4 +182,4 @@ private:
     bool Quiet = false;
 };
 
-} // namespace platform
+} // namespace files

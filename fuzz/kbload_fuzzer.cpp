@@ -7,7 +7,7 @@
 #include "inference/chaining.h"
 #include "inference/result.h"
 #include "kb/kbfile.h"
-#include "platform/typedfile.h"
+#include "files/typedfile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -214,8 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const kb::EBaseTooLarge& refusal) {
         CHECK(std::strlen(refusal.what()) > 0);
         outcome = TOutcome::Refused;
-    } catch (const platform::EInOutError& error) {
-        CHECK(error.Cause == platform::TIoCause::ReadBeyondEnd);
+    } catch (const files::EInOutError& error) {
+        CHECK(error.Cause == files::TIoCause::ReadBeyondEnd);
         outcome = TOutcome::ReadBeyondEnd;
     }
     CHECK(outcome == Expected(data, size));

@@ -1,7 +1,7 @@
 #include "kbfile.h"
 
 #include "cp1251.h"
-#include "platform/typedfile.h"
+#include "files/typedfile.h"
 
 #include <algorithm>
 #include <optional>
@@ -91,7 +91,7 @@ std::string WithDatExtension(const std::string& name)
 
 void SaveBaseFile(const std::string& path)
 {
-    platform::TRecordFile file(KbRecordSize);
+    files::TRecordFile file(KbRecordSize);
     file.Rewrite(path);
     for (int i = 1; i <= FactCount; ++i) {
         const TKbBytes bytes = EncodeRecord(RecordOfFact(i));
@@ -102,14 +102,14 @@ void SaveBaseFile(const std::string& path)
 
 void LoadBaseFile(const std::string& path, TLoadReport* report)
 {
-    platform::TRecordFile file(KbRecordSize);
+    files::TRecordFile file(KbRecordSize);
     file.Reset(path);
 
     // Every record is read before the tables change, so a file that does not fit is
     // refused whole.
     std::array<TKbRecord, MaxFacts> staged;
     int count = 0;
-    std::optional<platform::EInOutError> fault;
+    std::optional<files::EInOutError> fault;
     try {
         while (!file.Eof()) {
             TKbBytes bytes;
@@ -120,7 +120,7 @@ void LoadBaseFile(const std::string& path, TLoadReport* report)
             staged[std::size_t(count++)] = DecodeRecord(bytes);
         }
         file.Close();
-    } catch (const platform::EInOutError& error) {
+    } catch (const files::EInOutError& error) {
         fault = error;
     }
 

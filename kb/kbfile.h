@@ -38,7 +38,7 @@ TKbRecord RecordOfFact(int i);
 // ".dat" appended unless the name already ends in it, in any letter case.
 std::string WithDatExtension(const std::string& name);
 
-// Writes Facts and Rules to path. Raises platform::EInOutError on failure; the file that
+// Writes Facts and Rules to path. Raises files::EInOutError on failure; the file that
 // was there stays as it was (should a rewrite in place fail to put its bytes back, the
 // error names the backup that holds them).
 void SaveBaseFile(const std::string& path);
@@ -58,11 +58,11 @@ struct TLoadReport {
 
 // Reads path into Facts, Rules and RuleFact (the record that gave each rule), and into
 // report when one is given.
-// - The file cannot be opened: platform::EInOutError, the tables unchanged.
+// - The file cannot be opened: files::EInOutError, the tables unchanged.
 // - More than MaxFacts records, more than MaxRules derived ones or a Count above
 //   TRule::MaxParts: EBaseTooLarge, the tables unchanged.
 // - A read fails part way (a last record cut short: "Read beyond end of file"): the
-//   records read before it are loaded, then platform::EInOutError is raised.
+//   records read before it are loaded, then files::EInOutError is raised.
 void LoadBaseFile(const std::string& path, TLoadReport* report = nullptr);
 
 } // namespace kb

@@ -18,12 +18,6 @@ namespace platform {
 
 namespace {
 
-QString& TitleText()
-{
-    static QString title;
-    return title;
-}
-
 // A style's icon fetched from it the first time it is drawn or measured. A menu bar asks
 // for the icon of its overflow button as it is made, and the style's answer reads an
 // image file, which loads every image format plugin at start-up; that button is seen
@@ -126,12 +120,12 @@ TApplication::~TApplication()
 
 QString TApplication::Title()
 {
-    return TitleText();
+    return BoxCaption();
 }
 
 void TApplication::SetTitle(const QString& title)
 {
-    TitleText() = title;
+    SetBoxCaption(title);
     // The application name, not the display name: Qt appends a display name to every
     // window title, and the windows show their captions exactly as set.
     QCoreApplication::setApplicationName(title);

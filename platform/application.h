@@ -2,6 +2,8 @@
 // The application object: its title, the windows it owns, the message loop, and the
 // default handler that reports an error escaping an event handler and goes on.
 
+#include "dialogs.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -33,8 +35,10 @@ public:
     {
         reference = new T;
         Forms.push_back(reference);
-        if (!MainForm)
+        if (!MainForm) {
             MainForm = reference;
+            SetBoxMainWindow(reference);
+        }
     }
     QWidget* MainWindow() const { return MainForm; }
 

@@ -1,12 +1,13 @@
 #include "dialogs.h"
 
-#include "application.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QPushButton>
 
 namespace platform {
@@ -209,6 +210,37 @@ TModalSeam& ModalSeam()
     return *CurrentSeam;
 }
 
+namespace {
+
+QString& Caption()
+{
+    static QString caption;
+    return caption;
+}
+
+QPointer<QWidget>& MainWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+} // namespace
+
+QString BoxCaption()
+{
+    return Caption();
+}
+
+void SetBoxCaption(const QString& caption)
+{
+    Caption() = caption;
+}
+
+void SetBoxMainWindow(QWidget* window)
+{
+    MainWindow() = window;
+}
+
 QWidget* BoxOwner()
 {
     // Not the active window: while one box closes and the next opens, the window
@@ -216,15 +248,14 @@ QWidget* BoxOwner()
     // alone in the middle of the screen.
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    if (const auto* application = dynamic_cast<TApplication*>(QCoreApplication::instance()))
-        if (QWidget* main = application->MainWindow())
-            return main;
+    if (QWidget* main = MainWindow())
+        return main;
     return QApplication::activeWindow();
 }
 
 void ShowMessage(const QString& text)
 {
-    ModalSeam().ShowBox({text, TApplication::Title(), TMsgIcon::None, TMsgButtons::Ok, BoxOwner()});
+    ModalSeam().ShowBox({text, BoxCaption(), TMsgIcon::None, TMsgButtons::Ok, BoxOwner()});
 }
 
 TModalResult MessageBox(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons)

@@ -76,6 +76,11 @@ TModalSeam& ModalSeam();
 // The window that a box or dialog opened now belongs to: the modal window on top, or
 // else the main window.
 QWidget* BoxOwner();
+// What the boxes take from the application, which sets them: the caption of the plain
+// message box (the application's title) and the main window.
+QString BoxCaption();
+void SetBoxCaption(const QString& caption);
+void SetBoxMainWindow(QWidget* window);
 
 // The plain message box: the text, OK, no icon, captioned with the application title.
 void ShowMessage(const QString& text);

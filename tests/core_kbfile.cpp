@@ -8,7 +8,7 @@
 #include "kb/editing.h"
 #include "kb/kbfile.h"
 #include "kb/variables.h"
-#include "platform/typedfile.h"
+#include "files/typedfile.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +131,7 @@ std::string IoErrorOf(F f)
 {
     try {
         f();
-    } catch (const platform::EInOutError& error) {
+    } catch (const files::EInOutError& error) {
         return error.what();
     }
     return {};
@@ -350,8 +350,8 @@ TEST_P(KbTruncatedTest, LoadsCompleteRecordsThenFails)
     try {
         kb::LoadBaseFile(Dir / "cut.dat");
         FAIL() << "the load did not fail";
-    } catch (const platform::EInOutError& error) {
-        EXPECT_EQ(error.Cause, platform::TIoCause::ReadBeyondEnd);
+    } catch (const files::EInOutError& error) {
+        EXPECT_EQ(error.Cause, files::TIoCause::ReadBeyondEnd);
         EXPECT_STREQ(error.what(), "Read beyond end of file");
     }
     ASSERT_EQ(FactCount, GetParam().Records);

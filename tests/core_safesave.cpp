@@ -7,7 +7,7 @@
 
 #include "cases.h"
 #include "filetest.h"
-#include "platform/typedfile.h"
+#include "files/typedfile.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +28,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::EInOutError;
-using platform::TRecordFile;
-using platform::TSaveStep;
+using files::EInOutError;
+using files::TRecordFile;
+using files::TSaveStep;
 
 constexpr std::size_t RecordSize = 96;
 
@@ -80,9 +80,9 @@ public:
     THooks() = default;
     ~THooks()
     {
-        platform::savetest::OnStep = nullptr;
-        platform::savetest::LockWaitMs = 2000;
-        platform::savetest::NoTmpFile = false;
+        files::savetest::OnStep = nullptr;
+        files::savetest::LockWaitMs = 2000;
+        files::savetest::NoTmpFile = false;
         Step = nullptr;
     }
     THooks(const THooks&) = delete;
@@ -92,7 +92,7 @@ public:
     void OnStep(std::function<void(TSaveStep)> step)
     {
         Step = std::move(step);
-        platform::savetest::OnStep = [](TSaveStep s) {
+        files::savetest::OnStep = [](TSaveStep s) {
             if (Step)
                 Step(s);
         };
@@ -187,13 +187,13 @@ TEST_P(StickyLinkTest, IsFollowedOnlyAsTheKernelRuleAllows)
 
     const std::string saved = Records('n', 2);
     if (c.Followed) {
-        EXPECT_EQ(platform::SaveTarget(chosen), fs::canonical(written).string());
+        EXPECT_EQ(files::SaveTarget(chosen), fs::canonical(written).string());
         EXPECT_EQ(Save(chosen, saved), "");
         EXPECT_EQ(ReadBytes(written), saved);
     } else {
         std::string refused;
         try {
-            platform::SaveTarget(chosen);
+            files::SaveTarget(chosen);
         } catch (const EInOutError& error) {
             refused = error.what();
         }
@@ -227,13 +227,13 @@ TEST(SaveTarget, NamesTheRealFileWithoutLinks)
     fs::create_symlink(dir / "relative.dat", dir / "absolute.dat");
     fs::create_symlink("bases", dir / "folder");
     fs::create_symlink("made.dat", dir / "dangling.dat");
-    EXPECT_EQ(platform::SaveTarget(dir / "relative.dat"), real + "/bases/lan.dat");
-    EXPECT_EQ(platform::SaveTarget(dir / "absolute.dat"), real + "/bases/lan.dat");
-    EXPECT_EQ(platform::SaveTarget(dir / "folder/../folder/./lan.dat"), real + "/bases/lan.dat");
-    EXPECT_EQ(platform::SaveTarget(dir / "dangling.dat"), real + "/made.dat");
-    EXPECT_EQ(platform::SaveTarget(dir / "bases/lan.dat"), real + "/bases/lan.dat");
-    EXPECT_TRUE(platform::IsLink(dir / "relative.dat"));
-    EXPECT_FALSE(platform::IsLink(dir / "bases/lan.dat"));
+    EXPECT_EQ(files::SaveTarget(dir / "relative.dat"), real + "/bases/lan.dat");
+    EXPECT_EQ(files::SaveTarget(dir / "absolute.dat"), real + "/bases/lan.dat");
+    EXPECT_EQ(files::SaveTarget(dir / "folder/../folder/./lan.dat"), real + "/bases/lan.dat");
+    EXPECT_EQ(files::SaveTarget(dir / "dangling.dat"), real + "/made.dat");
+    EXPECT_EQ(files::SaveTarget(dir / "bases/lan.dat"), real + "/bases/lan.dat");
+    EXPECT_TRUE(files::IsLink(dir / "relative.dat"));
+    EXPECT_FALSE(files::IsLink(dir / "bases/lan.dat"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -339,7 +339,7 @@ TEST_P(TempFileTest, NobodyElseCanOpenItBeforeClose)
 {
     const TTempCase& c = GetParam();
     THooks hooks;
-    platform::savetest::NoTmpFile = c.NamedTemp;
+    files::savetest::NoTmpFile = c.NamedTemp;
     TTempDir dir;
     const std::string base = dir / "base.dat";
     if (c.OldFile) {
@@ -395,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(Saves, TempFileTest,
 TEST(TempFile, NamesMadeInAdvanceBlockNothing)
 {
     THooks hooks;
-    platform::savetest::NoTmpFile = true;
+    files::savetest::NoTmpFile = true;
     TTempDir dir;
     const std::string base = dir / "base.dat";
     WriteBytes(base, Records('o', 1));
@@ -427,7 +427,7 @@ const TWayCase Ways[] = {{"TmpFile", TWay::TmpFile}, {"NamedTemp", TWay::NamedTe
 std::vector<std::string> LayOut(const std::string& folder, TWay way, const std::string& bytes)
 {
     WriteBytes(folder + "/base.dat", bytes);
-    platform::savetest::NoTmpFile = way == TWay::NamedTemp;
+    files::savetest::NoTmpFile = way == TWay::NamedTemp;
     if (way == TWay::InPlace) {
         // A second name makes the save write in place.
         if (!fs::exists(folder + "/other.dat")) {
@@ -625,7 +625,7 @@ TEST_P(KillTest, LeavesTheFileOrItsBackupWhole)
             ::setenv("XDG_STATE_HOME", state.c_str(), 1);
             KillAtCall = killAt;
             StepCalls = 0;
-            platform::savetest::OnStep = KillAtItsStep;
+            files::savetest::OnStep = KillAtItsStep;
             const std::string got = Save(base, newBytes);
             if (got != "") {
                 std::fprintf(stderr, "the save gave \"%s\"\n", got.c_str());
@@ -795,7 +795,7 @@ TEST_P(LockTest, IsWaitedForBrieflyThenReported)
 {
     const TLockCase& c = GetParam();
     THooks hooks;
-    platform::savetest::LockWaitMs = 50;
+    files::savetest::LockWaitMs = 50;
     TTempDir dir;
     const std::string base = dir / "base.dat";
     const std::vector<std::string> names = LayOut(dir.Path.string(), TWay::TmpFile, Records('o', 2));

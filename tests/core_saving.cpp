@@ -5,7 +5,7 @@
 // beside it.
 
 #include "filetest.h"
-#include "platform/typedfile.h"
+#include "files/typedfile.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +39,13 @@ std::string NewBytes()
 std::string Save(const std::string& path)
 {
     try {
-        platform::TRecordFile file(RecordSize);
+        files::TRecordFile file(RecordSize);
         file.Rewrite(path);
         const std::string bytes = NewBytes();
         for (int k = 0; k < NewRecords; ++k)
             file.Write(bytes.data() + std::size_t(k) * RecordSize);
         file.Close();
-    } catch (const platform::EInOutError& error) {
+    } catch (const files::EInOutError& error) {
         return error.what();
     }
     return "";
@@ -254,7 +254,7 @@ TEST(SaveAbandoned, LeavesTheOldFileAndNothingBesideIt)
     ASSERT_EQ(::link((dir / "base.dat").c_str(), (dir / "other.dat").c_str()), 0);
     WriteBytes(dir / "plain.dat", OldBytes);
     for (const char* name : {"base.dat", "plain.dat"}) {
-        platform::TRecordFile file(RecordSize);
+        files::TRecordFile file(RecordSize);
         file.Rewrite(dir / name);
         file.Write(NewBytes().data());
     }

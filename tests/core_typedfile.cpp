@@ -1,7 +1,7 @@
 // The record file against a real file system: every error text from a real failure,
 // and a rewrite that never destroys the file that was there.
 #include "cases.h"
-#include "platform/typedfile.h"
+#include "files/typedfile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using platform::EInOutError;
-using platform::TRecordFile;
+using files::EInOutError;
+using files::TRecordFile;
 
 namespace {
 

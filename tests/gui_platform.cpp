@@ -8,7 +8,7 @@
 #include "kb/cp1251.h"
 #include "platform/application.h"
 #include "platform/speedbutton.h"
-#include "platform/typedfile.h"
+#include "files/typedfile.h"
 
 #include <QDialog>
 #include <QHelpEvent>
@@ -225,7 +225,7 @@ TEST(ErrorHandler, ShowsTheTextWithAFullStopAndGoesOn)
     platform::SetModalSeam(&seam);
     platform::TApplication::SetTitle(QStringLiteral("Quorvel"));
     bool after = false;
-    auto failing = platform::Guarded([] { throw platform::EInOutError(platform::TIoCause::DiskFull, 0); });
+    auto failing = platform::Guarded([] { throw files::EInOutError(files::TIoCause::DiskFull, 0); });
     failing();
     after = true;
     platform::Guarded([] { throw std::runtime_error("I/O error 22"); })();

@@ -6,7 +6,7 @@
 #include "inference/choice.h"
 #include "kb/facttitle.h"
 #include "kb/kbtext.h"
-#include "platform/typedfile.h"
+#include "files/typedfile.h"
 
 #include <algorithm>
 #include <map>
@@ -360,7 +360,7 @@ std::vector<TProblem> CheckBase(const std::string& path, const TRecordRead& read
         kb::LoadBaseFile(path);
     } catch (const kb::EBaseTooLarge&) {
         loaded = false; // the program refuses the file: nothing to consult
-    } catch (const platform::EInOutError&) {
+    } catch (const files::EInOutError&) {
         // What was read before the error is loaded, as in the window.
     }
     if (loaded) {

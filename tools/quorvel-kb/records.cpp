@@ -1,6 +1,6 @@
 #include "records.h"
 
-#include "platform/typedfile.h"
+#include "files/typedfile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +16,7 @@ void WriteAll(int fd, const std::vector<kb::TKbRecord>& records)
 {
     for (const kb::TKbRecord& record : records) {
         const kb::TKbBytes bytes = kb::EncodeRecord(record);
-        platform::WriteAll(fd, bytes.data(), bytes.size());
+        files::WriteAll(fd, bytes.data(), bytes.size());
     }
 }
 
@@ -25,7 +25,7 @@ void WriteAll(int fd, const std::vector<kb::TKbRecord>& records)
 TRecordRead ReadRecords(const std::string& path)
 {
     TRecordRead read;
-    platform::TRecordFile file(kb::KbRecordSize);
+    files::TRecordFile file(kb::KbRecordSize);
     file.Reset(path);
     try {
         while (!file.Eof()) {
@@ -38,7 +38,7 @@ TRecordRead ReadRecords(const std::string& path)
             read.Records.push_back(kb::DecodeRecord(bytes));
         }
         file.Close();
-    } catch (const platform::EInOutError& error) {
+    } catch (const files::EInOutError& error) {
         read.Error = error.what();
     }
     return read;
@@ -71,7 +71,7 @@ void WriteRecords(const std::string& path, const std::vector<kb::TKbRecord>& rec
         if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
             const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (fd < 0)
-                throw platform::EInOutError::FromErrno(errno);
+                throw files::EInOutError::FromErrno(errno);
             // Still a stream once open; a name swapped in the meantime is saved below.
             if (::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
                 try {
@@ -81,13 +81,13 @@ void WriteRecords(const std::string& path, const std::vector<kb::TKbRecord>& rec
                     throw;
                 }
                 if (::close(fd) != 0 && errno != EINTR)
-                    throw platform::EInOutError::FromErrno(errno);
+                    throw files::EInOutError::FromErrno(errno);
                 return;
             }
             ::close(fd);
         }
     }
-    platform::TRecordFile file(kb::KbRecordSize);
+    files::TRecordFile file(kb::KbRecordSize);
     file.Rewrite(path);
     for (const kb::TKbRecord& record : records) {
         const kb::TKbBytes bytes = kb::EncodeRecord(record);
@@ -101,7 +101,7 @@ std::string ReadText(const std::string& path, std::size_t maxBytes, bool& tooLon
     tooLong = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw platform::EInOutError::FromErrno(errno);
+        throw files::EInOutError::FromErrno(errno);
     std::string text;
     char buffer[65536];
     for (;;) {
@@ -111,7 +111,7 @@ std::string ReadText(const std::string& path, std::size_t maxBytes, bool& tooLon
         if (got < 0) {
             const int error = errno;
             ::close(fd);
-            throw platform::EInOutError::FromErrno(error);
+            throw files::EInOutError::FromErrno(error);
         }
         if (got == 0)
             break;

@@ -20,7 +20,7 @@ struct TRecordRead {
     bool TooLong = false;               // the file goes on past MaxRecordsRead records
 };
 
-// Raises platform::EInOutError when the file cannot be opened.
+// Raises files::EInOutError when the file cannot be opened.
 TRecordRead ReadRecords(const std::string& path);
 
 // The message for a file that goes on past MaxRecordsRead records.
@@ -29,10 +29,10 @@ std::string TooLongText();
 // Writes the records: "-", or a name that stands for the standard output, to standard
 // output; a pipe or a character device as a stream; anything else through the record
 // file's save, which replaces a file only once the new one is complete. Raises
-// platform::EInOutError on failure.
+// files::EInOutError on failure.
 void WriteRecords(const std::string& path, const std::vector<kb::TKbRecord>& records);
 
-// The whole of a text file, at most maxBytes of it; raises platform::EInOutError when it
+// The whole of a text file, at most maxBytes of it; raises files::EInOutError when it
 // cannot be read, and sets tooLong when it goes on past maxBytes.
 std::string ReadText(const std::string& path, std::size_t maxBytes, bool& tooLong);
 
