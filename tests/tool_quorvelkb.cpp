@@ -17,6 +17,8 @@
 #include <QJsonObject>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -953,6 +955,60 @@ TEST_F(QuorvelKbTest, NearestListsTheNetworksNearestFirst)
             "messages": ["Ошибка в базе знаний: «L» входит в собственный состав"]},
         {"id": 8, "name": "N3", "network": true, "distance": null, "missing": [], "superfluous": [],
             "messages": ["Ошибка в базе знаний: «L» входит в собственный состав"]}]})j"));
+}
+
+// The networks that use the most of the choice come first: fewer superfluous, then fewer
+// missing, ties in file order; the small network off by two comes after the large one off
+// by three that uses the whole choice.
+TEST_F(QuorvelKbTest, NearestPutsFirstTheNetworksThatUseTheMostOfTheChoice)
+{
+    WriteRecords(Dir / "near.dat",
+        {Record(1, "A"), Record(2, "B"), Record(3, "C"), Record(4, "D"), Record(5, "E"),
+            Record(6, "Small", {1, 5}, 1), Record(7, "Other", {1, 3, 4}, 1), Record(8, "Large", {1, 2, 3, 4, 5}, 1),
+            Record(9, "Twin", {1, 3, 5}, 1)});
+    const TRun run = Kb({"nearest", Dir / "near.dat", "--component", "A", "--component", "B", "--json"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    std::vector<std::pair<int, int>> order; // id, distance
+    for (const QJsonValue& item : Json(run).value("nearest").toArray())
+        order.emplace_back(item["id"].toInt(), item["distance"].toInt());
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{8, 3}, {6, 2}, {7, 3}, {9, 3}}));
+}
+
+// The README's recipe for git: with *.dat diff=quorvel and quorvel-kb dump as the text
+// conversion, git diff shows a changed base as the lines of text that changed.
+TEST_F(QuorvelKbTest, GitDiffShowsAChangedBaseAsText)
+{
+    if (std::system("git --version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "git is not installed";
+    const std::string repo = Dir / "repo";
+    std::filesystem::create_directory(repo);
+    // The user's own git settings stay out of it.
+    const std::string git = "cd '" + repo
+        + "' && GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -c user.name=Test -c user.email=test@example.org ";
+    const auto output = [](const std::string& command) {
+        std::string text;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                text.append(buffer, got);
+            ::pclose(pipe);
+        }
+        return text;
+    };
+    WriteRecords(repo + "/lan.dat", {Record(1, "Кабель"), Record(2, "Разъём"), Record(3, "Линия", {1, 2, 2}, 0)});
+    WriteBytes(repo + "/.gitattributes", "*.dat diff=quorvel\n");
+    ASSERT_EQ(std::system((git + "init -q && " + git + "add . && " + git + "commit -q -m base").c_str()), 0);
+    WriteRecords(repo + "/lan.dat",
+        {Record(1, "Кабель"), Record(2, "Разъём RJ-45"), Record(3, "Линия", {1, 2, 2, 1}, 0)});
+
+    EXPECT_NE(output(git + "diff --no-color").find("Binary files"), std::string::npos) << "without the recipe";
+    const std::string diff
+        = output(git + "-c diff.quorvel.textconv='" + std::string(QUORVEL_KB) + " dump' diff --no-color -U0");
+    EXPECT_NE(diff.find("\n-component 2 \"Разъём\"\n+component 2 \"Разъём RJ-45\"\n"), std::string::npos) << diff;
+    EXPECT_NE(diff.find("\n-assembly 3 \"Линия\" = 1 2 2\n+assembly 3 \"Линия\" = 1 2 2 1\n"), std::string::npos)
+        << diff;
+    for (const char* unchanged : {"\n-component 1", "\n+component 1"})
+        EXPECT_EQ(diff.find(unchanged), std::string::npos) << "only what changed: " << diff;
 }
 
 TEST_F(QuorvelKbTest, NearestSaysARefusedChoiceFirst)

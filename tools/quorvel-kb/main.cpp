@@ -681,10 +681,11 @@ const std::vector<TCommand> Commands{
         "The networks nearest to a choice of components.\n"
         "Checks the chosen components as a hypothesis against every network of the base\n"
         "(a derived fact with IsGoal 1), with the main window's own evaluation, and lists\n"
-        "the networks nearest first: by how many components are missing plus how many\n"
-        "are superfluous, ties in file order, each with its missing and superfluous\n"
-        "components as the window shows them. Networks whose check the window answers\n"
-        "with a message come last.",
+        "first the networks that use the most of the choice: those with the fewest\n"
+        "superfluous components, among them those with the fewest missing, ties in file\n"
+        "order; each with its missing and superfluous components as the window shows\n"
+        "them, and how many are off in all. Networks whose check the window answers with\n"
+        "a message come last.",
         {BaseFile}, TStart::Base,
         "{\"chosen\": [...], \"messages\": [...], \"nearest\": [{\"id\", \"name\",\n"
         "\"network\", \"distance\", \"missing\", \"superfluous\", \"messages\"}]}",

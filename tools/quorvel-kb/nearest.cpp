@@ -5,6 +5,7 @@
 #include "inference/result.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kbtool {
 
@@ -31,8 +32,14 @@ std::vector<TNearness> Nearest(bool all)
         list.push_back(std::move(nearness));
     }
     inference::EndConsultation();
+    // The networks that use the most of the choice first: fewer superfluous, then fewer
+    // missing, so that a small network that uses little of it does not come first.
     std::stable_sort(list.begin(), list.end(), [](const TNearness& a, const TNearness& b) {
-        return a.Faulty != b.Faulty ? b.Faulty : !a.Faulty && a.Distance < b.Distance;
+        if (a.Faulty != b.Faulty)
+            return b.Faulty;
+        if (a.Faulty)
+            return false;
+        return std::pair(a.Surplus.size(), a.Missing.size()) < std::pair(b.Surplus.size(), b.Missing.size());
     });
     return list;
 }

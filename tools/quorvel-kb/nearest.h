@@ -22,8 +22,9 @@ struct TNearness {
 };
 
 // Checks the components in Selected (chosen as the window chooses them) against every
-// network, or every derived fact with all, each as the window's only goal; nearest
-// first, ties in file order, the checks that failed last. The choice is left empty.
+// network, or every derived fact with all, each as the window's only goal; those that
+// use the most of the choice first (fewer superfluous, then fewer missing), ties in file
+// order, the checks that failed last. The choice is left empty.
 std::vector<TNearness> Nearest(bool all);
 
 } // namespace kbtool
