@@ -1,9 +1,11 @@
 // quorvel-kb: the knowledge-base file for knowledge engineers, without the window.
 // dump and build turn a base into text and back, check lists what is wrong with a
 // base, consult answers a choice as the main window does, with the same inference
-// code, nearest checks a choice against every network, and graph draws a base.
-// Exit status: 0 done, 1 problems found, a choice the window refuses, or a file that
-// cannot be read or written, 2 a command line that is not understood.
+// code, nearest checks a choice against every network, graph draws a base, and test
+// runs a file of consultations with the answers they must get.
+// Exit status: 0 done, 1 problems found, a choice the window refuses, a case that fails,
+// or a file that cannot be read or written, 2 a command line that is not understood
+// (and a cases file that test cannot run).
 // File names are bytes: what the command line holds reaches the file system unchanged.
 
 #include "casesfile.h"
@@ -678,7 +680,7 @@ const std::vector<TCommand> Commands{
         [](CLI::App& app, TArgs& args) { ChoiceOptions(app, args, true); },
         Consult},
     {"nearest",
-        "The networks nearest to a choice of components.\n"
+        "The networks that use the most of a choice of components.\n"
         "Checks the chosen components as a hypothesis against every network of the base\n"
         "(a derived fact with IsGoal 1), with the main window's own evaluation, and lists\n"
         "first the networks that use the most of the choice: those with the fewest\n"
@@ -711,7 +713,7 @@ const std::vector<TCommand> Commands{
         },
         Graph},
     {"test",
-        "Runs the consultations of a cases file and reports those answered otherwise.\n"
+        "The consultations that the base must answer, run as the window runs them.\n"
         "Runs each case of CASES.tests on the knowledge base FILE.dat as the main window\n"
         "runs its choice and \"Результат\", and reports every expectation that the answer\n"
         "does not meet, with its line, what was expected and what came out, one paragraph\n"
@@ -724,7 +726,7 @@ const std::vector<TCommand> Commands{
         "  expect needed \"A\" * 2 \"B\"    network -> exactly these components, any order\n"
         "  expect missing \"A\" ...       hypothesis: exactly these missing (none: nothing)\n"
         "  expect superfluous \"B\" ...   hypothesis: exactly these superfluous\n"
-        "  expect confirmed               \"Гипотеза подтверждена\" follows\n"
+        "  expect confirmed             \"Гипотеза подтверждена\" follows\n"
         "  expect message \"Text\"        a message box, one line each, in the order shown\n"
         "'#' starts a comment; names are written as 'quorvel-kb dump' writes them.",
         {BaseFile, {"CASES.tests", "The cases to run."}}, TStart::Itself,
@@ -791,8 +793,9 @@ int Run(int argc, char* argv[])
     }
     // After the commands, which would take it over.
     app.footer("'quorvel-kb COMMAND --help' tells more of each. Exit status: 0 done, 1 problems\n"
-               "found, a choice refused, or a file that cannot be read or written, 2 a wrong\n"
-               "command line.");
+               "found, a choice refused, a case failed, or a file that cannot be read or\n"
+               "written, 2 a wrong command line (for test, also a cases file not well-formed\n"
+               "or a file it cannot read).");
 
     const auto chosen = [&]() -> const TCommand* {
         for (const auto& [command, sub] : commands)
