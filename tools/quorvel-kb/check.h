@@ -3,20 +3,13 @@
 // cannot take, what the load passes over unchecked, and what makes a consultation give
 // no answer or a surprising one.
 
+#include "finding.h"
 #include "records.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kbtool {
-
-struct TProblem {
-    std::string Kind;              // a fixed word, for scripts: "duplicate-id", "cycle", ...
-    std::vector<std::int32_t> Ids; // the facts concerned
-    std::string Text;              // one line for a person, UTF-8
-    bool Warning = false;          // what the program takes, but what misleads; else an error
-};
 
 // A network whose expansion comes within this many entries of what a consultation
 // holds is warned of.

@@ -4,7 +4,8 @@
 // apart, a network inside a network, look-alike names, multiplicities that components →
 // network passes over.
 
-#include "check.h"
+#include "finding.h"
+#include "records.h"
 
 #include <string>
 #include <string_view>
