@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using platform::TBoxRequest;
@@ -200,8 +201,7 @@ TEST_P(NearestWindowTest, AgreesWithTheWindowForEveryNetwork)
     const QJsonArray nearest = QJsonDocument::fromJson(process.readAllStandardOutput()).object()["nearest"].toArray();
     ASSERT_EQ(nearest.size(), RuleCount);
 
-    int lastDistance = -1;
-    int lastRow = -1;
+    std::tuple<qsizetype, qsizetype, int> last{-1, -1, -1}; // superfluous, missing, row
     for (const QJsonValue& item : nearest) {
         const int id = item["id"].toInt();
         std::vector<TPick> picks;
@@ -214,12 +214,12 @@ TEST_P(NearestWindowTest, AgreesWithTheWindowForEveryNetwork)
         EXPECT_EQ(Strings(item["messages"]), window.Messages) << id;
         EXPECT_TRUE(window.Lbneobh.isEmpty());
         EXPECT_EQ(item["network"].toBool(), Rules[GoalRow(id) + 1].IsGoal == 1);
-        // Nearest first, ties in the order of the file.
-        const int distance = item["distance"].toInt();
-        EXPECT_EQ(distance, window.Lbout.size() + window.Lblish.size());
-        EXPECT_TRUE(distance > lastDistance || (distance == lastDistance && GoalRow(id) > lastRow)) << id;
-        lastDistance = distance;
-        lastRow = GoalRow(id);
+        // Those that use the most of the choice first: fewer superfluous, then fewer
+        // missing, ties in the order of the file.
+        EXPECT_EQ(item["distance"].toInt(), window.Lbout.size() + window.Lblish.size());
+        const std::tuple order(window.Lblish.size(), window.Lbout.size(), GoalRow(id));
+        EXPECT_LT(last, order) << id;
+        last = order;
         Seam.Boxes.clear();
     }
 }
