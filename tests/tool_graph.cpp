@@ -39,6 +39,7 @@ using TEdge = std::tuple<std::string, std::string, std::string>; // from, to, la
 struct TGraph {
     bool Parsed = false;
     std::map<std::string, TNode> Nodes;
+    std::map<std::string, TNode> Legend; // the nodes of the legend's cluster
     std::set<TEdge> Edges;
     std::string Splines;
     std::map<std::pair<std::string, std::string>, std::string> XLabels; // of the edges that have one
@@ -58,9 +59,11 @@ TGraph Parse(const std::string& dot)
         return graph;
     graph.Parsed = agisdirected(g) != 0;
     graph.Splines = Attribute(g, "splines");
+    Agraph_t* legend = agsubg(g, const_cast<char*>("cluster_legend"), 0);
     for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n)) {
-        graph.Nodes[agnameof(n)] = {Attribute(n, "label"), Attribute(n, "shape"), Attribute(n, "style"),
-            Attribute(n, "color")};
+        const bool inLegend = legend && agsubnode(legend, n, 0);
+        (inLegend ? graph.Legend : graph.Nodes)[agnameof(n)] = {Attribute(n, "label"), Attribute(n, "shape"),
+            Attribute(n, "style"), Attribute(n, "color")};
         for (Agedge_t* e = agfstout(g, n); e; e = agnxtout(g, e)) {
             graph.Edges.insert({agnameof(agtail(e)), agnameof(aghead(e)), Attribute(e, "label")});
             if (const std::string xlabel = Attribute(e, "xlabel"); !xlabel.empty())
@@ -96,19 +99,106 @@ TEST_F(GraphTest, DrawsEveryFactAndEveryConstituent)
     ASSERT_TRUE(graph.Parsed) << run.Out;
 
     EXPECT_EQ(graph.Nodes, (std::map<std::string, TNode>{
-                               {"1", {"Кабель", "box", "", ""}},
-                               {"2", {"Разъём", "box", "", ""}},
-                               {"3", {"Хаб", "box", "", ""}},
-                               {"4", {"Патч-корд", "ellipse", "", ""}},
-                               {"5", {"Сеть", "doubleoctagon", "", ""}},
-                               {"6", {"Сеть без хаба", "doubleoctagon", "", "red"}},
-                               {"7", {"Запас", "box", "dashed", ""}},
-                               {"8", {"Имя \"в кавычках\"", "box", "dashed", ""}},
+                               {"1", {"Кабель\\nId 1", "box", "", ""}},
+                               {"2", {"Разъём\\nId 2", "box", "", ""}},
+                               {"3", {"Хаб\\nId 3", "box", "", ""}},
+                               {"4", {"Патч-корд\\nId 4", "ellipse", "", ""}},
+                               {"5", {"Сеть\\nId 5", "doubleoctagon", "", ""}},
+                               {"6", {"Сеть без хаба\\nId 6", "doubleoctagon", "", "red"}},
+                               {"7", {"Запас\\nId 7", "box", "dashed", ""}},
+                               {"8", {"Имя \"в кавычках\"\\nId 8", "box", "dashed", ""}},
                                {"9", {"Id 9: no such fact", "box", "dotted", "red"}},
-                               {"10", {"Сборка", "ellipse", "dashed", ""}},
+                               {"10", {"Сборка\\nId 10", "ellipse", "dashed", ""}},
                            }));
     EXPECT_EQ(graph.Edges, (std::set<TEdge>{{"4", "1", ""}, {"4", "2", "×2"}, {"5", "4", "×2"}, {"5", "3", ""},
                                {"6", "4", ""}, {"6", "9", ""}, {"10", "1", ""}, {"10", "3", ""}}));
+    // The legend shows every shape and mark the picture can have, and nothing is in focus.
+    EXPECT_EQ(graph.Legend, (std::map<std::string, TNode>{
+                                {"legend:component", {"component", "box", "", ""}},
+                                {"legend:assembly", {"assembly", "ellipse", "", ""}},
+                                {"legend:network", {"network", "doubleoctagon", "", ""}},
+                                {"legend:unused", {"no rule uses it", "box", "dashed", ""}},
+                                {"legend:never", {"never assembled", "doubleoctagon", "", "red"}},
+                                {"legend:missing", {"Id that no fact has", "box", "dotted", "red"}},
+                                {"legend:twice", {"Id of two facts", "note", "", "red"}},
+                            }));
+}
+
+// Two facts of one Id are two nodes, both named by a rule that names the Id, and a red
+// note says that the Id is shared.
+TEST_F(GraphTest, FactsOfOneIdAreTwoNodesWithANote)
+{
+    WriteBytes(Base, Bytes({Record(1, "Кабель"), Record(2, "Разъём"), Record(3, "Хаб", {1, 2}), Record(3, "Хаб-2"),
+                         Record(4, "Сеть", {3, 3, 1}, 1), Record(3, "Хаб-3")}));
+    const TRun run = Kb({"graph", Base});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TGraph graph = Parse(run.Out);
+    ASSERT_TRUE(graph.Parsed) << run.Out;
+    EXPECT_EQ(graph.Nodes, (std::map<std::string, TNode>{
+                               {"1", {"Кабель\\nId 1", "box", "", ""}},
+                               {"2", {"Разъём\\nId 2", "box", "", ""}},
+                               {"3", {"Хаб\\nId 3", "ellipse", "", ""}},
+                               {"3#2", {"Хаб-2\\nId 3", "box", "", ""}},
+                               {"3#3", {"Хаб-3\\nId 3", "box", "", ""}},
+                               {"4", {"Сеть\\nId 4", "doubleoctagon", "", ""}},
+                               {"Id 3 shared", {"Id 3, 3 times", "note", "", "red"}},
+                           }));
+    EXPECT_EQ(graph.Edges, (std::set<TEdge>{{"3", "1", ""}, {"3", "2", ""}, {"4", "3", "×2"}, {"4", "3#2", "×2"},
+                               {"4", "3#3", "×2"}, {"4", "1", ""}, {"Id 3 shared", "3", ""}, {"Id 3 shared", "3#2", ""},
+                               {"Id 3 shared", "3#3", ""}}));
+}
+
+// --focus: the facts of the name, what they are made of down to the components and what
+// uses them up to the networks; nothing else, and the legend says which is in focus.
+struct TFocus {
+    const char* What;
+    const char* Name;
+    std::set<std::string> Nodes;
+    std::set<TEdge> Edges;
+};
+
+void PrintTo(const TFocus& focus, std::ostream* os)
+{
+    *os << focus.What;
+}
+
+const TFocus Focuses[] = {
+    {"AnAssemblyDownAndUp", "Патч-корд", {"1", "2", "4", "5", "6"},
+        {{"4", "1", ""}, {"4", "2", "×2"}, {"5", "4", "×2"}, {"6", "4", ""}}},
+    {"AComponentUpToTheNetworks", "Кабель", {"1", "4", "5", "6", "10"},
+        {{"4", "1", ""}, {"5", "4", "×2"}, {"6", "4", ""}, {"10", "1", ""}}},
+    {"ANetworkDownToItsComponents", "Сеть", {"1", "2", "3", "4", "5"},
+        {{"4", "1", ""}, {"4", "2", "×2"}, {"5", "4", "×2"}, {"5", "3", ""}}},
+    {"ANetworkThatNeedsAMissingId", "Сеть без хаба", {"1", "2", "4", "6", "9"},
+        {{"4", "1", ""}, {"4", "2", "×2"}, {"6", "4", ""}, {"6", "9", ""}}},
+    {"AFactNothingUses", "Запас", {"7"}, {}},
+};
+
+class FocusTest : public GraphTest, public testing::WithParamInterface<TFocus> {};
+
+TEST_P(FocusTest, DrawsWhatTheFactIsMadeOfAndWhatUsesIt)
+{
+    const TRun run = Kb({"graph", Base, "--focus", GetParam().Name});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TGraph graph = Parse(run.Out);
+    ASSERT_TRUE(graph.Parsed) << run.Out;
+    std::set<std::string> nodes;
+    for (const auto& [name, node] : graph.Nodes)
+        nodes.insert(name);
+    EXPECT_EQ(nodes, GetParam().Nodes);
+    EXPECT_EQ(graph.Edges, GetParam().Edges);
+    EXPECT_EQ(graph.Legend.count("legend:focus"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Graph, FocusTest, testing::ValuesIn(Focuses),
+    [](const testing::TestParamInfo<TFocus>& info) { return std::string(info.param.What); });
+
+TEST_F(GraphTest, AFocusOnANameThatNoFactHasIsAUsageError)
+{
+    const TRun run = Kb({"graph", Base, "--focus", "Нет такого"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "quorvel-kb: no fact is named «Нет такого»\nTry 'quorvel-kb graph --help'.\n");
 }
 
 // A base at capacity whose usual drawing takes dot seconds: ten components and a chain

@@ -1,6 +1,7 @@
 #include "graph.h"
 
 #include "inference/chaining.h"
+#include "kb/cp1251.h"
 #include "kb/kbtext.h"
 #include "kb/variables.h"
 
@@ -41,25 +42,18 @@ std::string Quoted(const std::string& text)
     return out + "\"";
 }
 
-std::string Node(std::int32_t id)
+// The node of Facts[i]: its Id, and for a second fact of the same Id "5#2".
+std::string Node(std::int32_t id, int nth = 1)
 {
-    return "\"" + std::to_string(id) + "\"";
+    return "\"" + std::to_string(id) + (nth > 1 ? "#" + std::to_string(nth) : "") + "\"";
 }
 
 enum class TKind { Component, Assembly, Network };
 
-TKind KindOf(std::int32_t id)
-{
-    TKind kind = TKind::Component;
-    for (int k = 1; k <= RuleCount; ++k)
-        if (Rules[k].Id == id)
-            kind = Rules[k].IsGoal == 1 ? TKind::Network : (kind == TKind::Network ? kind : TKind::Assembly);
-    return kind;
-}
-
-// An edge from a derived fact to a constituent, with how often the rule names it.
+// An edge from a derived fact to a constituent, between nodes, with how often the rule
+// names it.
 struct TEdge {
-    std::int32_t From, To;
+    int From, To;
     int Times;
 };
 
@@ -70,7 +64,7 @@ struct TEdge {
 // constituents), which dot's own ranking can only shorten.
 long long Bends(const std::vector<TEdge>& edges, bool labelled)
 {
-    std::map<std::int32_t, int> rank;
+    std::map<int, int> rank;
     for (const TEdge& edge : edges)
         rank[edge.From] = rank[edge.To] = 0;
     const int cap = int(rank.size());
@@ -99,17 +93,114 @@ long long Bends(const std::vector<TEdge>& edges, bool labelled)
 // Below it (the sample base has 1) the picture is dot's usual one.
 constexpr long long PlainDrawingBends = 2000;
 
+// What the shapes and marks stand for, in a small box of its own.
+std::string Legend(bool focus)
+{
+    return std::string("    subgraph cluster_legend {\n"
+                       "        label=\"Legend\"; fontsize=10; style=rounded; color=gray;\n"
+                       "        node [fontsize=9, height=0.3];\n"
+                       "        \"legend:component\" [label=\"component\", shape=box];\n"
+                       "        \"legend:assembly\" [label=\"assembly\", shape=ellipse];\n"
+                       "        \"legend:network\" [label=\"network\", shape=doubleoctagon];\n"
+                       "        \"legend:unused\" [label=\"no rule uses it\", shape=box, style=dashed];\n"
+                       "        \"legend:never\" [label=\"never assembled\", shape=doubleoctagon, color=red, "
+                       "fontcolor=red, penwidth=2];\n"
+                       "        \"legend:missing\" [label=\"Id that no fact has\", shape=box, style=dotted, "
+                       "color=red, fontcolor=red];\n"
+                       "        \"legend:twice\" [label=\"Id of two facts\", shape=note, color=red, "
+                       "fontcolor=red];\n")
+        + (focus ? "        \"legend:focus\" [label=\"in focus\", shape=box, penwidth=3];\n" : "") + "    }\n";
+}
+
 } // namespace
 
-std::string GraphDot(const std::vector<TProblem>& problems)
+std::vector<int> FactsNamed(const std::string& utf8Name)
 {
-    std::set<std::int32_t> used;
-    std::set<std::int32_t> facts;
-    for (int k = 1; k <= RuleCount; ++k)
-        for (int m = 1; m <= Rules[k].Count; ++m)
-            used.insert(Rules[k].Parts[m]);
+    std::vector<int> facts;
+    std::string bytes;
+    if (!kb::Utf8ToCp1251(utf8Name, bytes))
+        return facts;
     for (int i = 1; i <= FactCount; ++i)
-        facts.insert(Facts[i].Id);
+        if (Facts[i].Name.View() == bytes)
+            facts.push_back(i);
+    return facts;
+}
+
+std::string GraphDot(const std::vector<TProblem>& problems, const std::vector<int>& focus)
+{
+    // Nodes 1..FactCount are the facts, in file order; those after them the Ids that a
+    // rule names and no fact has.
+    std::map<std::int32_t, std::vector<int>> factsOf;
+    std::vector<int> nth(std::size_t(FactCount) + 1, 0);
+    for (int i = 1; i <= FactCount; ++i) {
+        factsOf[Facts[i].Id].push_back(i);
+        nth[i] = int(factsOf[Facts[i].Id].size());
+    }
+    std::vector<int> ruleOf(std::size_t(FactCount) + 1, 0);
+    for (int r = 1; r <= RuleCount; ++r)
+        ruleOf[FactOfRule(r)] = r;
+    std::set<std::int32_t> used;
+    for (int r = 1; r <= RuleCount; ++r)
+        for (int m = 1; m <= Rules[r].Count; ++m)
+            used.insert(Rules[r].Parts[m]);
+    std::vector<std::int32_t> missingIds;
+    std::map<std::int32_t, int> missingNode;
+    for (const std::int32_t id : used)
+        if (!factsOf.count(id)) {
+            missingIds.push_back(id);
+            missingNode[id] = FactCount + int(missingIds.size());
+        }
+    const int nodeCount = FactCount + int(missingIds.size());
+    const auto name = [&](int node) {
+        return node <= FactCount ? Node(Facts[node].Id, nth[node]) : Node(missingIds[std::size_t(node - FactCount - 1)]);
+    };
+
+    // An edge from each derived fact to every fact of each constituent's Id: either of
+    // them stands for the Id in a consultation.
+    std::vector<TEdge> edgeList;
+    for (int i = 1; i <= FactCount; ++i) {
+        if (ruleOf[i] == 0)
+            continue;
+        const TRule& rule = Rules[ruleOf[i]];
+        std::map<std::int32_t, int> times;
+        std::vector<std::int32_t> order;
+        for (int m = 1; m <= rule.Count; ++m)
+            if (times[rule.Parts[m]]++ == 0)
+                order.push_back(rule.Parts[m]);
+        for (const std::int32_t part : order) {
+            if (const auto facts = factsOf.find(part); facts != factsOf.end())
+                for (const int to : facts->second)
+                    edgeList.push_back({i, to, times[part]});
+            else
+                edgeList.push_back({i, missingNode[part], times[part]});
+        }
+    }
+
+    // With a focus, the facts in focus, what they are made of down to the components,
+    // and what uses them up to the networks.
+    std::vector<bool> drawn(std::size_t(nodeCount) + 1, focus.empty());
+    if (!focus.empty()) {
+        const auto reach = [&](bool down) {
+            std::vector<bool> seen(std::size_t(nodeCount) + 1, false);
+            std::vector<int> stack(focus.begin(), focus.end());
+            while (!stack.empty()) {
+                const int node = stack.back();
+                stack.pop_back();
+                if (seen[std::size_t(node)])
+                    continue;
+                seen[std::size_t(node)] = drawn[std::size_t(node)] = true;
+                for (const TEdge& edge : edgeList)
+                    if ((down ? edge.From : edge.To) == node)
+                        stack.push_back(down ? edge.To : edge.From);
+            }
+        };
+        reach(true);
+        reach(false);
+        std::erase_if(edgeList, [&](const TEdge& edge) {
+            return !drawn[std::size_t(edge.From)] || !drawn[std::size_t(edge.To)];
+        });
+    }
+
     std::map<std::int32_t, std::string> never;
     for (const TProblem& problem : problems)
         if (problem.Kind == "never-derived" && !problem.Ids.empty() && !never.count(problem.Ids.front()))
@@ -117,45 +208,50 @@ std::string GraphDot(const std::vector<TProblem>& problems)
 
     int counts[3] = {0, 0, 0};
     std::string nodes;
-    std::set<std::int32_t> drawn;
     for (int i = 1; i <= FactCount; ++i) {
+        if (!drawn[std::size_t(i)])
+            continue;
         const std::int32_t id = Facts[i].Id;
-        if (!drawn.insert(id).second)
-            continue; // facts that share an Id are one node, named after the first
-        const TKind kind = KindOf(id);
+        const TKind kind = ruleOf[i] == 0 ? TKind::Component
+            : Rules[ruleOf[i]].IsGoal == 1 ? TKind::Network
+                                           : TKind::Assembly;
         ++counts[int(kind)];
-        std::string attributes = "label=" + Quoted(kb::EscapedName(Facts[i].Name));
+        std::string attributes = "label=" + Quoted(kb::EscapedName(Facts[i].Name) + "\\nId " + std::to_string(id));
         attributes += kind == TKind::Component ? ", shape=box" : kind == TKind::Assembly ? ", shape=ellipse"
                                                                                           : ", shape=doubleoctagon";
         if (kind != TKind::Network && !used.count(id))
             attributes += ", style=dashed, tooltip=\"no rule uses it\"";
-        if (const auto finding = never.find(id); finding != never.end())
+        if (const auto finding = never.find(id); finding != never.end() && kind == TKind::Network)
             attributes += ", color=red, fontcolor=red, penwidth=2, tooltip=" + Quoted(finding->second);
-        nodes += "    " + Node(id) + " [" + attributes + "];\n";
+        if (std::find(focus.begin(), focus.end(), i) != focus.end())
+            attributes += ", penwidth=3";
+        nodes += "    " + name(i) + " [" + attributes + "];\n";
     }
-    for (const std::int32_t id : used)
-        if (!facts.count(id))
+    for (const std::int32_t id : missingIds)
+        if (drawn[std::size_t(missingNode[id])])
             nodes += "    " + Node(id) + " [label=\"Id " + std::to_string(id)
                 + ": no such fact\", shape=box, style=dotted, color=red, fontcolor=red];\n";
-
-    std::vector<TEdge> edgeList;
-    bool labelled = false;
-    for (int k = 1; k <= RuleCount; ++k) {
-        const TRule& rule = Rules[k];
-        std::map<std::int32_t, int> times;
-        std::vector<std::int32_t> order;
-        for (int m = 1; m <= rule.Count; ++m)
-            if (times[rule.Parts[m]]++ == 0)
-                order.push_back(rule.Parts[m]);
-        for (const std::int32_t part : order) {
-            edgeList.push_back({rule.Id, part, times[part]});
-            labelled = labelled || times[part] > 1;
-        }
+    // A note on each Id that two facts or more have, tied to those drawn.
+    std::string notes;
+    for (const auto& [id, facts] : factsOf) {
+        if (facts.size() < 2 || std::none_of(facts.begin(), facts.end(), [&](int i) { return drawn[std::size_t(i)]; }))
+            continue;
+        const std::string note = "\"Id " + std::to_string(id) + " shared\"";
+        notes += "    " + note + " [label=\"Id " + std::to_string(id)
+            + (facts.size() == 2 ? " twice" : ", " + std::to_string(facts.size()) + " times")
+            + "\", shape=note, color=red, fontcolor=red];\n";
+        for (const int i : facts)
+            if (drawn[std::size_t(i)])
+                notes += "    " + note + " -> " + name(i) + " [color=red, style=dotted, arrowhead=none];\n";
     }
+
+    bool labelled = false;
+    for (const TEdge& edge : edgeList)
+        labelled = labelled || edge.Times > 1;
     const bool plain = Bends(edgeList, labelled) <= PlainDrawingBends;
     std::string edges;
     for (const TEdge& edge : edgeList)
-        edges += "    " + Node(edge.From) + " -> " + Node(edge.To)
+        edges += "    " + name(edge.From) + " -> " + name(edge.To)
             + (edge.Times > 1 ? std::string(plain ? " [label" : " [xlabel") + "=\"×" + std::to_string(edge.Times) + "\"]"
                               : "")
             + ";\n";
@@ -163,14 +259,15 @@ std::string GraphDot(const std::vector<TProblem>& problems)
     return "// A knowledge base drawn by quorvel-kb graph: " + std::to_string(counts[0]) + " components (boxes), "
         + std::to_string(counts[1]) + " assemblies (ellipses), " + std::to_string(counts[2])
         + " networks (double octagons).\n"
-          "// Dashed: no rule uses the fact. Red: a network that can never be assembled, or an Id that no fact has.\n"
+          "// Dashed: no rule uses the fact. Red: a network that can never be assembled, an Id that no fact has,\n"
+          "// or a note on an Id that facts share. Each node shows its Id.\n"
         + (plain ? "" : "// A large base: straight edges and a shorter layout, so that dot draws it in under a second.\n")
         + "digraph base {\n"
           "    graph [rankdir=LR, fontname=\"DejaVu Sans\""
         + (plain ? "" : ", splines=line, nslimit=1, mclimit=0.1") + "];\n"
           "    node [fontname=\"DejaVu Sans\", fontsize=10];\n"
           "    edge [fontname=\"DejaVu Sans\", fontsize=9];\n"
-        + nodes + edges + "}\n";
+        + Legend(!focus.empty()) + nodes + notes + edges + "}\n";
 }
 
 namespace {

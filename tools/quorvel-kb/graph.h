@@ -9,11 +9,17 @@
 
 namespace kbtool {
 
-// The base in the store as a DOT graph: components as boxes, assemblies as ellipses,
-// networks as double octagons; an edge from each derived fact to each constituent,
-// labelled with its multiplicity above 1. Facts that no rule uses are dashed, networks
-// that check finds can never be assembled red, and Ids that no fact has dotted red.
-std::string GraphDot(const std::vector<TProblem>& problems);
+// The positions in Facts of the facts of this name.
+std::vector<int> FactsNamed(const std::string& utf8Name);
+
+// The base in the store as a DOT graph, every fact a node that shows its Id:
+// components as boxes, assemblies as ellipses, networks as double octagons; an edge
+// from each derived fact to each constituent, labelled with its multiplicity above 1.
+// Facts that no rule uses are dashed, networks that check finds can never be assembled
+// red, Ids that no fact has dotted red, and an Id that facts share has a red note; a
+// legend says so. With focus (positions in Facts), only those facts, what they are
+// made of and what uses them.
+std::string GraphDot(const std::vector<TProblem>& problems, const std::vector<int>& focus = {});
 
 // How long dot may draw before it is stopped.
 inline constexpr double DotSeconds = 30;

@@ -17,6 +17,7 @@
 
 #include "inference/choice.h"
 #include "kb/cp1251.h"
+#include "kb/facttitle.h"
 #include "kb/kbfile.h"
 #include "kb/kbtext.h"
 #include "files/typedfile.h"
@@ -179,6 +180,7 @@ struct TArgs {
     bool Json = false;
     bool All = false;
     bool Svg = false;
+    std::optional<std::string> Focus;
     bool Strict = false;
     std::string Output;
     const CLI::Option* OutputOption = nullptr;
@@ -530,7 +532,13 @@ int Graph(TInput& input)
             Err(path + ": " + *input.Read.Error);
         return ExitFailed;
     }
-    const std::string dot = kbtool::GraphDot(kbtool::CheckBase(path, input.Read));
+    std::vector<int> focus;
+    if (input.Args.Focus) {
+        focus = kbtool::FactsNamed(*input.Args.Focus);
+        if (focus.empty())
+            return UsageError(input.Command.Name, "no fact is named " + kb::FactTitle(*input.Args.Focus));
+    }
+    const std::string dot = kbtool::GraphDot(kbtool::CheckBase(path, input.Read), focus);
     if (!input.Args.Svg) {
         Out(dot);
         return ExitOk;
@@ -701,13 +709,18 @@ const std::vector<TCommand> Commands{
         "Prints the composition of the knowledge base FILE.dat as a Graphviz graph in the\n"
         "DOT language: components as boxes, assemblies as ellipses, networks as double\n"
         "octagons, an edge from each derived fact to each of its constituents (labelled\n"
-        "with how often it is used, when more than once). Facts that no rule uses are\n"
-        "dashed; networks that can never be assembled, and Ids that no fact has, are red.",
+        "with how often it is used, when more than once), each fact a node that shows its\n"
+        "Id. Facts that no rule uses are dashed; networks that can never be assembled, Ids\n"
+        "that no fact has and notes on an Id that facts share are red; a legend says so.",
         {BaseFile}, TStart::Records, nullptr,
         [](CLI::App& app, TArgs& args) {
             app.add_flag("--svg", args.Svg,
                 "Print the picture as SVG instead, drawn by Graphviz's dot (on the search path);\n"
                 "nothing when dot fails or takes more than 30 s, after which it is stopped.");
+            app.add_option("--focus", args.Focus,
+                   "Draw only the facts of this name, what they are made of down to the\n"
+                   "components and what uses them up to the networks.")
+                ->type_name("NAME");
             // How long dot may draw, in seconds; for tests, so it is in no help.
             app.add_option("--dot-timeout", args.DotSeconds)->group("");
         },
