@@ -195,12 +195,15 @@ std::string RandomHex(std::size_t digits)
     return text;
 }
 
-// Writes size bytes at offset at of fd; false with errno set when it cannot.
+// Writes size bytes to fd, at offset at or, when at is -1, at fd's position, again
+// after an interruption; false with errno set when it cannot (ENOSPC when nothing more
+// is taken). Every write of the record file goes through here.
 bool WriteAllAt(int fd, const char* data, std::size_t size, off_t at)
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pwrite(fd, data + done, size - done, at + off_t(done));
+        const ssize_t n = at < 0 ? ::write(fd, data + done, size - done)
+                                 : ::pwrite(fd, data + done, size - done, at + off_t(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -215,6 +218,27 @@ bool WriteAllAt(int fd, const char* data, std::size_t size, off_t at)
     return true;
 }
 
+// Reads into data until it holds size bytes or fd's data ends, at offset at or, when at
+// is -1, at fd's position, again after an interruption; got tells how many it holds.
+// False with errno set when a read fails. Every read of the record file goes through here.
+bool ReadAllAt(int fd, char* data, std::size_t size, off_t at, std::size_t& got)
+{
+    got = 0;
+    while (got < size) {
+        const ssize_t n = at < 0 ? ::read(fd, data + got, size - got)
+                                 : ::pread(fd, data + got, size - got, at + off_t(got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += std::size_t(n);
+    }
+    return true;
+}
+
 // Copies all the data of from, read from its start until the end (never by its reported
 // size), over the start of to, piece by piece; copied tells how much. False with errno set.
 bool CopyData(int from, int to, off_t& copied)
@@ -222,17 +246,12 @@ bool CopyData(int from, int to, off_t& copied)
     char buffer[65536];
     copied = 0;
     for (;;) {
-        const ssize_t n = ::pread(from, buffer, sizeof buffer, copied);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        std::size_t got = 0;
+        if (!ReadAllAt(from, buffer, sizeof buffer, copied, got) || !WriteAllAt(to, buffer, got, copied))
             return false;
-        }
-        if (n == 0)
+        copied += off_t(got);
+        if (got < sizeof buffer)
             return true;
-        if (!WriteAllAt(to, buffer, std::size_t(n), copied))
-            return false;
-        copied += n;
     }
 }
 
@@ -311,6 +330,9 @@ void ReleaseQuiet()
     if (--QuietSaves == 0)
         ::sigaction(SIGXFSZ, &QuietSaved, nullptr);
 }
+
+// As many links as the kernel follows on one path before it gives up with ELOOP.
+constexpr int MaxLinks = 40;
 
 // Where a save ends up: the folder (an O_PATH descriptor), the name in it, and the path.
 struct TTarget {
@@ -392,8 +414,7 @@ TTarget Chase(const std::string& path)
                 ThrowErrno();
             }
             if (S_ISLNK(st.st_mode)) {
-                // As many links as the kernel follows before it gives up with ELOOP.
-                if (++links > 40)
+                if (++links > MaxLinks)
                     Throw(ELOOP);
                 struct stat folder {};
                 if (::fstat(target.Dir, &folder) != 0)
@@ -846,20 +867,11 @@ bool TRecordFile::Eof()
     // Read ahead: a file such as /proc/self/status reports a size of 0 and has data.
     Ahead.resize(RecordSize);
     std::size_t got = 0;
-    while (got < RecordSize) {
-        const ssize_t n = ::read(Fd, Ahead.data() + got, RecordSize - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            Ahead.resize(got);
-            Throw(error);
-        }
-        if (n == 0)
-            break;
-        got += std::size_t(n);
-    }
+    const bool read = ReadAllAt(Fd, Ahead.data(), RecordSize, -1, got);
+    const int error = errno;
     Ahead.resize(got);
+    if (!read)
+        Throw(error);
     return got == 0;
 }
 
@@ -868,38 +880,21 @@ void TRecordFile::Read(void* record)
     if (Fd < 0 || Writing)
         Throw(EBADF);
     auto* out = static_cast<char*>(record);
-    std::size_t done = std::min(Ahead.size(), RecordSize);
-    std::memcpy(out, Ahead.data(), done);
-    Ahead.erase(0, done);
-    while (done < RecordSize) {
-        const ssize_t n = ::read(Fd, out + done, RecordSize - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowErrno();
-        }
-        if (n == 0)
-            throw EInOutError(TIoCause::ReadBeyondEnd, 0);
-        done += static_cast<std::size_t>(n);
-    }
+    const std::size_t ahead = std::min(Ahead.size(), RecordSize);
+    std::memcpy(out, Ahead.data(), ahead);
+    Ahead.erase(0, ahead);
+    std::size_t got = 0;
+    if (!ReadAllAt(Fd, out + ahead, RecordSize - ahead, -1, got))
+        ThrowErrno();
+    if (ahead + got < RecordSize)
+        throw EInOutError(TIoCause::ReadBeyondEnd, 0);
     Position += static_cast<long long>(RecordSize);
 }
 
 void WriteAll(int fd, const void* data, std::size_t size)
 {
-    const auto* in = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, in + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowErrno();
-        }
-        if (n == 0)
-            throw EInOutError(TIoCause::DiskFull, 0);
-        done += static_cast<std::size_t>(n);
-    }
+    if (!WriteAllAt(fd, static_cast<const char*>(data), size, -1))
+        ThrowErrno();
 }
 
 void TRecordFile::Write(const void* record)
