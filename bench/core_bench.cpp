@@ -1,8 +1,9 @@
 // Chaining, the Result evaluation and the knowledge-base file at the store's full
-// capacity (see worstcase.h). A call that changes its inputs has them restored
+// capacity (see tests/support/worstcase.h). A call that changes its inputs has them restored
 // between iterations, outside the time measured.
 
-#include "worstcase.h"
+#include "tests/support/store_install.h"
+#include "tests/support/worstcase.h"
 
 #include "inference/chaining.h"
 #include "inference/result.h"
@@ -98,33 +99,28 @@ BENCHMARK(BM_ResultHypothesis)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // instead, over the whole table of rules.
 void FillSharedAssemblies(int levels, int copies)
 {
-    FactCount = RuleCount = SelCount = PickCount = KnownCount = GoalCount = NeedCount = 0;
-    for (int id = 1; id <= worstcase::Components; ++id) {
-        ++FactCount;
-        Facts[FactCount].Id = id;
-        Facts[FactCount].Name = worstcase::NameOf("Компонент " + std::to_string(id));
-    }
+    SelCount = PickCount = KnownCount = GoalCount = NeedCount = 0;
+    std::vector<storefill::TEntry> entries;
+    for (int id = 1; id <= worstcase::Components; ++id)
+        entries.push_back({worstcase::FactRecord(id, "Компонент " + std::to_string(id))});
     // Deepest level first in the table, as a file may hold it, so that every look-up of
     // a rule runs through the table.
     for (int level = levels; level >= 1; --level) {
         const std::int32_t id = 100 + level;
-        ++FactCount;
-        Facts[FactCount].Id = id;
-        Facts[FactCount].Name = worstcase::NameOf("Сборка " + std::to_string(level));
-        ++RuleCount;
-        TRule& rule = Rules[RuleCount];
-        rule.Id = id;
-        rule.IsGoal = level == 1 ? 1 : 0;
-        rule.Count = 0;
+        kb::TKbRecord& record
+            = entries.emplace_back(storefill::TEntry{worstcase::FactRecord(id, "Сборка " + std::to_string(level)), true})
+                  .Record;
+        record.IsGoal = level == 1 ? 1 : 0;
         if (level == 1) {
-            rule.Parts[++rule.Count] = 1;
-            rule.Parts[++rule.Count] = 2;
+            record.Parts[++record.Count] = 1;
+            record.Parts[++record.Count] = 2;
         }
         const int parts = level == 1 ? TRule::MaxParts : copies;
         if (level < levels)
-            while (rule.Count < parts)
-                rule.Parts[++rule.Count] = id + 1;
+            while (record.Count < parts)
+                record.Parts[++record.Count] = id + 1;
     }
+    storefill::Install(entries);
 }
 
 void ChooseSharedAssemblies()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # quorvel-kb graph --svg, the whole process with Graphviz's dot, on the sample base and
-# on bases at capacity: the worst-case chain of bench/worstcase.h (ten components, 40
+# on bases at capacity: the worst-case chain of tests/support/worstcase.h (ten components, 40
 # networks of ten constituents, each level naming the one below), and the same chain
 # with names of 40 characters and one constituent named twice, so that an edge carries
 # a label. Prints the median and the slowest wall time of each, from /usr/bin/time.

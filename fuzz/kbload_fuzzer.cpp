@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -65,17 +66,16 @@ std::int32_t Int32At(const std::uint8_t* record, std::size_t at)
 // A base that a refused file must leave as it was.
 void PutPreviousBase()
 {
-    FactCount = 2;
-    Facts[1].Id = 7;
-    Facts[1].Name = TName::FromBytes("prev");
-    Facts[2].Id = 8;
-    Facts[2].Name = TName::FromBytes("ious");
-    RuleCount = 1;
-    Rules[1].Id = 8;
-    Rules[1].Count = 2;
-    Rules[1].Parts[1] = 7;
-    Rules[1].Parts[2] = 7;
-    Rules[1].IsGoal = 1;
+    std::vector<kb::TKbRecord> records(2);
+    records[0].Id = 7;
+    records[0].Name = TName::FromBytes("prev");
+    records[1].Id = 8;
+    records[1].Name = TName::FromBytes("ious");
+    records[1].Count = 2;
+    records[1].Parts[1] = 7;
+    records[1].Parts[2] = 7;
+    records[1].IsGoal = 1;
+    kb::InstallBase(records);
 }
 
 bool IsPreviousBase()
@@ -143,8 +143,9 @@ void CheckInvariants()
 // The record that a save would write for each fact reads back as the same fact.
 void CheckSaveCodec()
 {
+    const std::vector<kb::TKbRecord> records = kb::StoreRecords();
     for (int i = 1; i <= FactCount; ++i) {
-        const kb::TKbRecord written = kb::RecordOfFact(i);
+        const kb::TKbRecord& written = records[std::size_t(i - 1)];
         const kb::TKbRecord read = kb::DecodeRecord(kb::EncodeRecord(written));
         CHECK(read.Id == Facts[i].Id);
         CHECK(read.Name == Facts[i].Name);

@@ -4,7 +4,7 @@
 #include "files/typedfile.h"
 
 #include <algorithm>
-#include <optional>
+#include <cassert>
 
 namespace kb {
 
@@ -31,6 +31,21 @@ std::int32_t GetInt32(const TKbBytes& bytes, std::size_t at)
     for (std::size_t k = 0; k < 4; ++k)
         bits |= std::uint32_t(bytes[at + k]) << (8 * k);
     return static_cast<std::int32_t>(bits);
+}
+
+// The window's refusal of a file that the store cannot hold.
+std::string RefusalText(const std::vector<TKbRecord>& records, const TOverflow& overflow)
+{
+    switch (overflow.Kind) {
+    case TOverflow::TooManyFacts:
+        return "База не загружена: в файле больше " + std::to_string(MaxFacts) + " фактов!";
+    case TOverflow::TooManyParts:
+        return "База не загружена: у факта «" + NameToUtf8(records[overflow.Record].Name) + "» больше "
+            + std::to_string(TRule::MaxParts) + " составляющих фактов!";
+    case TOverflow::TooManyRules:
+        break;
+    }
+    return "База не загружена: в файле больше " + std::to_string(MaxRules) + " порождаемых фактов!";
 }
 
 } // namespace
@@ -62,23 +77,6 @@ TKbRecord DecodeRecord(const TKbBytes& bytes)
     return record;
 }
 
-TKbRecord RecordOfFact(int i)
-{
-    TKbRecord record;
-    record.Id = Facts[i].Id;
-    record.Name = Facts[i].Name;
-    for (int r = 1; r <= RuleCount; ++r) {
-        if (FactOfRule(r) != i)
-            continue;
-        record.Count = Rules[r].Count;
-        record.IsGoal = Rules[r].IsGoal;
-        for (int m = 1; m <= PartsInUse(record.Count); ++m)
-            record.Parts[m] = Rules[r].Parts[m];
-        break;
-    }
-    return record;
-}
-
 std::string WithDatExtension(const std::string& name)
 {
     static constexpr std::string_view Ext = ".dat";
@@ -89,60 +87,56 @@ std::string WithDatExtension(const std::string& name)
     return hasExt ? name : name + std::string(Ext);
 }
 
-void SaveBaseFile(const std::string& path)
+TBaseRead ReadBaseRecords(const std::string& path, std::size_t limit)
 {
-    files::TRecordFile file(KbRecordSize);
-    file.Rewrite(path);
-    for (int i = 1; i <= FactCount; ++i) {
-        const TKbBytes bytes = EncodeRecord(RecordOfFact(i));
-        file.Write(bytes.data());
-    }
-    file.Close();
-}
-
-void LoadBaseFile(const std::string& path, TLoadReport* report)
-{
+    TBaseRead read;
     files::TRecordFile file(KbRecordSize);
     file.Reset(path);
-
-    // Every record is read before the tables change, so a file that does not fit is
-    // refused whole.
-    std::array<TKbRecord, MaxFacts> staged;
-    int count = 0;
-    std::optional<files::EInOutError> fault;
     try {
         while (!file.Eof()) {
+            if (read.Records.size() == limit) {
+                read.TooLong = true;
+                break;
+            }
             TKbBytes bytes;
             file.Read(bytes.data());
-            if (count == MaxFacts)
-                throw EBaseTooLarge("База не загружена: в файле больше " + std::to_string(MaxFacts)
-                    + " фактов!");
-            staged[std::size_t(count++)] = DecodeRecord(bytes);
+            read.Records.push_back(DecodeRecord(bytes));
         }
         file.Close();
     } catch (const files::EInOutError& error) {
-        fault = error;
+        read.Error = error;
     }
+    return read;
+}
 
+std::vector<TOverflow> StoreOverflows(const std::vector<TKbRecord>& records, TOverflowScan scan)
+{
+    std::vector<TOverflow> overflows;
+    const auto add = [&](TOverflow::TKind kind, std::size_t k) {
+        overflows.push_back({kind, k});
+        return scan == TOverflowScan::First;
+    };
+    for (std::size_t k = MaxFacts; k < records.size(); ++k)
+        if (add(TOverflow::TooManyFacts, k))
+            return overflows;
     int derived = 0;
-    for (int k = 0; k < count; ++k) {
-        const TKbRecord& record = staged[std::size_t(k)];
-        if (!record.IsDerived())
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        if (!records[k].IsDerived())
             continue;
-        if (record.Count > TRule::MaxParts)
-            throw EBaseTooLarge("База не загружена: у факта «" + NameToUtf8(record.Name) + "» больше "
-                + std::to_string(TRule::MaxParts) + " составляющих фактов!");
-        if (++derived > MaxRules)
-            throw EBaseTooLarge("База не загружена: в файле больше " + std::to_string(MaxRules)
-                + " порождаемых фактов!");
+        if (records[k].Count > TRule::MaxParts && add(TOverflow::TooManyParts, k))
+            return overflows;
+        if (++derived > MaxRules && add(TOverflow::TooManyRules, k))
+            return overflows;
     }
+    return overflows;
+}
 
+void InstallBase(const std::vector<TKbRecord>& records)
+{
+    assert(StoreOverflows(records, TOverflowScan::First).empty());
     RuleCount = 0;
     FactCount = 0;
-    if (report)
-        report->Replaced = true;
-    for (int k = 0; k < count; ++k) {
-        const TKbRecord& record = staged[std::size_t(k)];
+    for (const TKbRecord& record : records) {
         ++FactCount;
         Facts[FactCount].Id = record.Id;
         Facts[FactCount].Name = record.Name;
@@ -157,8 +151,63 @@ void LoadBaseFile(const std::string& path, TLoadReport* report)
             rule.Parts[m] = record.Parts[m];
         RuleFact[RuleCount] = FactCount;
     }
-    if (fault)
-        throw *fault;
+}
+
+std::vector<TKbRecord> StoreRecords()
+{
+    std::vector<TKbRecord> records(std::size_t(std::max(FactCount, 0)));
+    std::vector<bool> ruled(records.size());
+    for (int i = 1; i <= FactCount; ++i) {
+        records[std::size_t(i - 1)].Id = Facts[i].Id;
+        records[std::size_t(i - 1)].Name = Facts[i].Name;
+    }
+    // A fact takes its first rule.
+    for (int r = 1; r <= RuleCount; ++r) {
+        const std::size_t k = std::size_t(FactOfRule(r) - 1);
+        if (k >= records.size() || ruled[k])
+            continue;
+        ruled[k] = true;
+        TKbRecord& record = records[k];
+        record.Count = Rules[r].Count;
+        record.IsGoal = Rules[r].IsGoal;
+        for (int m = 1; m <= PartsInUse(record.Count); ++m)
+            record.Parts[m] = Rules[r].Parts[m];
+    }
+    return records;
+}
+
+void WriteBaseRecords(const std::string& path, const std::vector<TKbRecord>& records)
+{
+    files::TRecordFile file(KbRecordSize);
+    file.Rewrite(path);
+    for (const TKbRecord& record : records) {
+        const TKbBytes bytes = EncodeRecord(record);
+        file.Write(bytes.data());
+    }
+    file.Close();
+}
+
+void SaveBaseFile(const std::string& path)
+{
+    WriteBaseRecords(path, StoreRecords());
+}
+
+void LoadBaseFile(const std::string& path, TLoadReport* report)
+{
+    // One record more than the store holds, so that a file that does not fit is refused.
+    LoadBaseRecords(ReadBaseRecords(path, MaxFacts + 1), report);
+}
+
+void LoadBaseRecords(const TBaseRead& read, TLoadReport* report)
+{
+    const std::vector<TOverflow> overflows = StoreOverflows(read.Records, TOverflowScan::First);
+    if (!overflows.empty())
+        throw EBaseTooLarge(RefusalText(read.Records, overflows.front()));
+    InstallBase(read.Records);
+    if (report)
+        report->Replaced = true;
+    if (read.Error)
+        throw *read.Error;
 }
 
 } // namespace kb

@@ -425,7 +425,6 @@ std::string FormatBaseText(const std::vector<TKbRecord>& records)
 bool ParseBaseText(std::string_view text, std::vector<TKbRecord>& records, TTextError& error)
 {
     records.clear();
-    int derived = 0;
     TTextLines lines(text);
     auto fail = [&](std::string message) {
         error = {lines.Number(), std::move(message)};
@@ -451,12 +450,14 @@ bool ParseBaseText(std::string_view text, std::vector<TKbRecord>& records, TText
         TRecordReader reader(lexer, keyword.Text, record);
         if (!reader.Read())
             return fail(reader.Message);
-        if (records.size() == std::size_t(MaxFacts))
-            return fail("more than " + std::to_string(MaxFacts) + " facts: the program holds no more");
-        if (record.IsDerived() && ++derived > MaxRules)
-            return fail("more than " + std::to_string(MaxRules)
-                + " derived facts with two or more constituents: the program holds no more rules");
         records.push_back(record);
+        // The line that takes the base past what the store holds is the one named.
+        const std::vector<TOverflow> overflows = StoreOverflows(records, TOverflowScan::First);
+        if (!overflows.empty())
+            return fail(overflows.front().Kind == TOverflow::TooManyFacts
+                    ? "more than " + std::to_string(MaxFacts) + " facts: the program holds no more"
+                    : "more than " + std::to_string(MaxRules)
+                        + " derived facts with two or more constituents: the program holds no more rules");
     }
     return true;
 }

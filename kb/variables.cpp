@@ -39,29 +39,6 @@ int FactIndexOf(std::int32_t id)
     return 0;
 }
 
-int FactOfRule(int r)
-{
-    int previous = 0;
-    int fact = 0;
-    for (int k = 1; k <= r; ++k) {
-        const std::int32_t id = Rules[k].Id;
-        const int kept = RuleFact[k];
-        if (kept > previous && kept <= FactCount && Facts[kept].Id == id) {
-            fact = kept;
-        } else {
-            fact = 0;
-            for (int i = previous + 1; i <= FactCount && fact == 0; ++i)
-                if (Facts[i].Id == id)
-                    fact = i;
-            if (fact == 0)
-                fact = FactIndexOf(id);
-        }
-        if (fact > previous)
-            previous = fact;
-    }
-    return fact;
-}
-
 std::int32_t NextFactId()
 {
     if (FactCount == 0)

@@ -59,7 +59,7 @@ extern kb::TTable<TRule, MaxRules> Rules;
 extern std::int32_t RuleCount;
 // RuleFact[r]: the position in Facts of the fact whose rule Rules[r] is. Facts of a
 // loaded base may share an Id, and then the Id alone does not say whose rule it is.
-// The loader and the editor keep it; read it through FactOfRule.
+// Whatever writes Rules writes it too: the load (kb::InstallBase) and the editor.
 extern kb::TTable<std::int32_t, MaxRules> RuleFact;
 
 // The components chosen in the main window.
@@ -84,11 +84,11 @@ extern std::int32_t FaultId;
 // The position in Facts of the first fact with this Id, or 0 when no fact has it.
 int FactIndexOf(std::int32_t id);
 
-// The position in Facts of the fact whose rule Rules[r] is, 0 when no fact has its Id.
-// RuleFact[r] when it names a fact with the rule's Id behind the fact of Rules[r-1];
-// otherwise, for tables filled without it, the first such fact behind that one, as the
-// rules lie in the order of their facts.
-int FactOfRule(int r);
+// The position in Facts of the fact whose rule Rules[r] is.
+inline int FactOfRule(int r)
+{
+    return RuleFact[r];
+}
 
 // How many entries of Parts a Count stands for (a Count read from a file may lie
 // outside 0..10).

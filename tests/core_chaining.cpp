@@ -1,8 +1,8 @@
 // ForwardChain and BackwardChain on tables filled by each case.
 
-#include "cases.h"
+#include "support/cases.h"
 #include "inference/chaining.h"
-#include "store_fill.h"
+#include "support/store_fill.h"
 
 #include <gtest/gtest.h>
 

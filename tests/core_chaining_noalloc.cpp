@@ -2,11 +2,11 @@
 // the heaviest base and on the bases that stop it with a fault. Every operator new of
 // this test program is counted.
 
-#include "cases.h"
-#include "bench/worstcase.h"
+#include "support/cases.h"
+#include "support/worstcase.h"
 #include "inference/chaining.h"
 #include "inference/result.h"
-#include "store_fill.h"
+#include "support/store_fill.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // ForwardChain against a plain implementation that tests membership by scanning Known,
 // on many random bases: the set it keeps must answer exactly as the scans do.
 
-#include "bench/worstcase.h"
+#include "support/worstcase.h"
 #include "inference/chaining.h"
-#include "store_fill.h"
+#include "support/store_fill.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // refuses, and the kind of consultation that a choice makes.
 
 #include "inference/choice.h"
-#include "store_fill.h"
+#include "support/store_fill.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The editor's operations on the tables, without a window.
 #include "kb/editing.h"
 #include "kb/variables.h"
-#include "store_fill.h"
+#include "support/store_fill.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +23,8 @@ protected:
         FactCount = RuleCount = SelCount = PickCount = 0;
     }
 
-    static void Fact(int id, const std::string& name)
-    {
-        ++FactCount;
-        Facts[FactCount].Id = id;
-        Facts[FactCount].Name = TName::FromBytes(name);
-    }
-    static void Rule(int id, std::vector<int> parts)
-    {
-        ++RuleCount;
-        Rules[RuleCount].Id = id;
-        Rules[RuleCount].Count = static_cast<int>(parts.size());
-        for (std::size_t m = 0; m < parts.size(); ++m)
-            Rules[RuleCount].Parts[static_cast<int>(m) + 1] = parts[m];
-        Rules[RuleCount].IsGoal = 1;
-    }
+    static void Fact(int id, const std::string& name) { storefill::AddFactBytes(id, name); }
+    static void Rule(int id, std::vector<int> parts) { storefill::AddRule({id, std::move(parts), 1}); }
     static std::vector<int> FactIds()
     {
         std::vector<int> ids;
@@ -123,7 +110,6 @@ TEST_F(EditingTest, ADerivedFactTakesThePicksInOrderAsANetworkAndLeavesThem)
     Fact(1, "a");
     Fact(2, "b");
     Rule(1, {}); // a rule before, so that the new one is not the first
-    RuleFact[1] = 1;
     Pick({2, 1, 2});
     const kb::TAdded added = kb::AddDerivedFact("n");
     EXPECT_EQ(added.Refusal, kb::TAddRefusal::None);
@@ -188,8 +174,9 @@ TEST_F(EditingTest, ARefusalNamesTheFirstCauseAndWritesNothing)
         Fact(2, "b");
         for (int i = 3; c.FullFacts && i <= MaxFacts; ++i)
             Fact(i + 1, "f" + std::to_string(i));
+        // Rules of b and of f3, f4, ... (Ids 4, 5, ...), or of facts of their own.
         for (int r = 1; c.FullRules && r <= MaxRules; ++r)
-            Rule(2, {1});
+            Rule(r == 1 ? 2 : r + 2, {1});
         for (const int id : c.Picks)
             Picks[++PickCount] = id;
         const int facts = FactCount;

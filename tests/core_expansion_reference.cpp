@@ -6,7 +6,7 @@
 
 #include "inference/chaining.h"
 #include "inference/result.h"
-#include "store_fill.h"
+#include "support/store_fill.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // The knowledge-base file: the record layout, the save and load of the tables, and how
 // both fail, on real files in a temporary directory.
 
-#include "cases.h"
-#include "filetest.h"
+#include "support/cases.h"
+#include "support/filetest.h"
+#include "support/store_fill.h"
 
 #include "kb/cp1251.h"
 #include "kb/editing.h"
@@ -37,21 +38,12 @@ void ClearBase()
 
 void PutFact(int id, const std::string& cp1251Name)
 {
-    ++FactCount;
-    Facts[FactCount].Id = id;
-    Facts[FactCount].Name = TName::FromBytes(cp1251Name);
+    storefill::AddFactBytes(id, cp1251Name);
 }
 
 void PutRule(int id, std::initializer_list<int> parts, int isGoal)
 {
-    ++RuleCount;
-    TRule& rule = Rules[RuleCount];
-    rule.Id = id;
-    rule.Count = int(parts.size());
-    int m = 0;
-    for (const int part : parts)
-        rule.Parts[++m] = part;
-    rule.IsGoal = std::uint8_t(isGoal);
+    storefill::AddRule({id, parts, isGoal});
 }
 
 // What the tables hold of a knowledge base, for comparing one with another.

@@ -2,9 +2,9 @@
 // every record the program writes; what it accepts beyond its own form; and the line
 // of every text it refuses.
 
-#include "cases.h"
+#include "support/cases.h"
 #include "kb/kbtext.h"
-#include "odd_base.h"
+#include "support/odd_base.h"
 
 #include <gtest/gtest.h>
 

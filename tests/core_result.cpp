@@ -1,10 +1,10 @@
 // The evaluation of the Result command on tables alone: the four kinds of consultation,
 // the reduction and cancelling of the hypothesis check, the name look-up and the limits.
 
-#include "cases.h"
+#include "support/cases.h"
 #include "inference/chaining.h"
 #include "inference/result.h"
-#include "store_fill.h"
+#include "support/store_fill.h"
 
 #include <gtest/gtest.h>
 

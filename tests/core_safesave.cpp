@@ -5,8 +5,8 @@
 // a file that reports a size of 0 but has data. Faults that need root are skipped with
 // the reason for an ordinary user.
 
-#include "cases.h"
-#include "filetest.h"
+#include "support/cases.h"
+#include "support/filetest.h"
 #include "files/typedfile.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // exactly the old ones, keeps its owner, group and permissions, and nothing is left
 // beside it.
 
-#include "filetest.h"
+#include "support/filetest.h"
 #include "files/typedfile.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The knowledge store: checked tables, names, the Ids of new facts, the code page.
-#include "cases.h"
+#include "support/cases.h"
 #include "kb/cp1251.h"
 #include "kb/variables.h"
 

@@ -1,6 +1,6 @@
 // The record file against a real file system: every error text from a real failure,
 // and a rewrite that never destroys the file that was there.
-#include "cases.h"
+#include "support/cases.h"
 #include "files/typedfile.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // "Загрузить базу" and "Сохранить базу" in the main window, on real files in a
 // temporary directory, with every box and file dialog answered through the seam.
 
-#include "basefile_test.h"
+#include "support/basefile_test.h"
 
 #include <csignal>
 #include <map>

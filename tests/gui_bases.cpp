@@ -2,7 +2,7 @@
 // two rows of "Компоненты сети" or "Проектируемые сети" read alike when a long name
 // is cut to the list's width.
 
-#include "basefile_test.h"
+#include "support/basefile_test.h"
 
 #include <QFontMetrics>
 

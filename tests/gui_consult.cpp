@@ -1,8 +1,8 @@
 // The consultation in the main window: choosing components and the goal network with
 // the arrows and by double clicks, "Результат" and "Очистить", as a user does them.
 
-#include "cases.h"
-#include "store_fill.h"
+#include "support/cases.h"
+#include "support/store_fill.h"
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"

@@ -1,7 +1,7 @@
 // Adding facts in the editor as the user does it: the enabled states while adding, the
 // name typed, the picks, the capacities, and a base built from nothing.
-#include "editor_test.h"
-#include "filetest.h"
+#include "support/editor_test.h"
+#include "support/filetest.h"
 
 #include "kb/cp1251.h"
 

@@ -1,14 +1,15 @@
 // Deleting facts and constituents in the editor as the user does it: the enabled
 // states, the confirmation, what each deletion removes and how every list is rebuilt.
-#include "editor_test.h"
-#include "filetest.h"
-#include "odd_base.h"
+#include "support/editor_test.h"
+#include "support/filetest.h"
+#include "support/odd_base.h"
 
 #include "kb/kbfile.h"
 
 #include <QApplication>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -293,6 +294,10 @@ TEST_F(EditorTest, ADeletionListsTheNetworksInTheOrderOfRules)
     AddFact(4, "Spare");
     AddRule(3, {1});
     AddRule(2, {1, 1});
+    // Filled in fact order; the rules then change places, as neither a load nor the
+    // editor leaves them.
+    std::swap(Rules[1], Rules[2]);
+    std::swap(RuleFact[1], RuleFact[2]);
     ShowBase();
     ASSERT_EQ(FmMain->ListBox5->Items(), (QStringList{"Star", "Ring"}));
     Open();

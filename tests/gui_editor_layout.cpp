@@ -1,6 +1,6 @@
 // The editor window as the user first meets it: where its controls stand and how they
 // are drawn, the focus order, and what opening and closing it do to its lists.
-#include "editor_test.h"
+#include "support/editor_test.h"
 
 #include "platform/application.h"
 #include "platform/pictures.h"

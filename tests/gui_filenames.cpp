@@ -2,7 +2,7 @@
 // system as their bytes; and an error handler that runs out of memory says so in the
 // program's words.
 
-#include "basefile_test.h"
+#include "support/basefile_test.h"
 
 #include "platform/application.h"
 #include "platform/dialogs.h"

@@ -1,7 +1,7 @@
 // The platform layer as the windows rely on it: the list box's click, double click and
 // focus-lost events, the speed button that never takes the focus, the default error
 // handler, and names in the code page.
-#include "cases.h"
+#include "support/cases.h"
 #include "support/seam.h"
 
 #include "platform/pictures.h"

@@ -1,7 +1,7 @@
 // "Сохранить базу" over a name that a link or a special file stands for, and over a base
 // that must be rewritten in place, through the window with every box answered.
 
-#include "basefile_test.h"
+#include "support/basefile_test.h"
 
 #include <map>
 #include <sys/stat.h>

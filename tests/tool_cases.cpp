@@ -1,10 +1,10 @@
 // quorvel-kb test: a cases file run on a small base, each kind of expectation met and
 // missed with the report it gives, the lines it refuses with theirs, and --json.
 
-#include "cases.h"
-#include "filetest.h"
-#include "odd_base.h"
-#include "tool_run.h"
+#include "support/cases.h"
+#include "support/filetest.h"
+#include "support/odd_base.h"
+#include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 

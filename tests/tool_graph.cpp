@@ -2,9 +2,9 @@
 // their shapes and marks and its edges with their multiplicities, and the SVG that
 // Graphviz's dot draws of it.
 
-#include "filetest.h"
-#include "odd_base.h"
-#include "tool_run.h"
+#include "support/filetest.h"
+#include "support/odd_base.h"
+#include "support/tool_run.h"
 
 #include <graphviz/cgraph.h>
 

@@ -2,10 +2,10 @@
 // the refusals with their line, every finding of check, the consultations on lan.dat,
 // and the exit status and messages of a Unix tool.
 
-#include "cases.h"
-#include "filetest.h"
-#include "odd_base.h"
-#include "tool_run.h"
+#include "support/cases.h"
+#include "support/filetest.h"
+#include "support/odd_base.h"
+#include "support/tool_run.h"
 
 #include "kb/kbfile.h"
 #include "kb/kbtext.h"

@@ -15,8 +15,8 @@
 // unclosed fence fails the test, so that no example goes unrun or is run otherwise than
 // a reader would.
 
-#include "cases.h"
-#include "tool_run.h"
+#include "support/cases.h"
+#include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // same choosing commands and evaluation, so this checks that the window's handlers and
 // the tool's options reach that one engine alike.
 
-#include "cases.h"
+#include "support/cases.h"
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"

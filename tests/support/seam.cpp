@@ -1,6 +1,6 @@
 #include "seam.h"
 
-#include "../store_fill.h"
+#include "store_fill.h"
 #include "app/Quorvel2.h"
 #include "app/help2.h"
 #include "app/startup.h"

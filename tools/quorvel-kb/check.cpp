@@ -70,28 +70,31 @@ public:
 
     void Capacities()
     {
-        if (Records.size() > std::size_t(MaxFacts)) {
-            std::vector<std::int32_t> beyond;
-            for (std::size_t k = MaxFacts; k < Records.size(); ++k)
-                beyond.push_back(Records[k].Id);
-            Add("too-many-facts", beyond,
+        std::vector<std::int32_t> facts;
+        std::vector<std::int32_t> rules;
+        std::vector<const TKbRecord*> parts;
+        for (const kb::TOverflow& overflow : kb::StoreOverflows(Records, kb::TOverflowScan::Every)) {
+            const TKbRecord& record = Records[overflow.Record];
+            if (overflow.Kind == kb::TOverflow::TooManyFacts)
+                facts.push_back(record.Id);
+            else if (overflow.Kind == kb::TOverflow::TooManyRules)
+                rules.push_back(record.Id);
+            else
+                parts.push_back(&record);
+        }
+        if (!facts.empty())
+            Add("too-many-facts", facts,
                 "the file holds " + std::to_string(Records.size()) + " facts; the program holds at most "
                     + std::to_string(MaxFacts) + " and refuses the file");
-        }
-        std::vector<std::int32_t> derived;
-        for (const TKbRecord& record : Records)
-            if (record.IsDerived())
-                derived.push_back(record.Id);
-        if (derived.size() > std::size_t(MaxRules))
-            Add("too-many-rules", std::vector<std::int32_t>(derived.begin() + MaxRules, derived.end()),
-                "the file holds " + std::to_string(derived.size())
+        if (!rules.empty())
+            Add("too-many-rules", rules,
+                "the file holds " + std::to_string(MaxRules + rules.size())
                     + " derived facts with two or more constituents; the program holds at most "
                     + std::to_string(MaxRules) + " rules and refuses the file");
-        for (const TKbRecord& record : Records)
-            if (record.Count > TRule::MaxParts)
-                Add("too-many-parts", {record.Id},
-                    Title(record) + " has " + std::to_string(record.Count) + " constituents; a rule holds at most "
-                        + std::to_string(TRule::MaxParts) + ", so the program refuses the file");
+        for (const TKbRecord* record : parts)
+            Add("too-many-parts", {record->Id},
+                Title(*record) + " has " + std::to_string(record->Count) + " constituents; a rule holds at most "
+                    + std::to_string(TRule::MaxParts) + ", so the program refuses the file");
     }
 
     void Duplicates()
@@ -341,12 +344,12 @@ void NetworksNeverDerived(TChecker& checker)
 
 } // namespace
 
-std::vector<TProblem> CheckBase(const std::string& path, const TRecordRead& read)
+std::vector<TProblem> CheckBase(const kb::TBaseRead& read)
 {
     TChecker checker(read.Records);
     if (read.Error)
         checker.Add("read-error", {},
-            *read.Error + " after record " + std::to_string(read.Records.size())
+            read.Error->what() + std::string(" after record ") + std::to_string(read.Records.size())
                 + ": the load stops there, keeping the records before it");
     checker.Capacities();
     checker.Duplicates();
@@ -357,7 +360,7 @@ std::vector<TProblem> CheckBase(const std::string& path, const TRecordRead& read
 
     bool loaded = true;
     try {
-        kb::LoadBaseFile(path);
+        kb::LoadBaseRecords(read);
     } catch (const kb::EBaseTooLarge&) {
         loaded = false; // the program refuses the file: nothing to consult
     } catch (const files::EInOutError&) {

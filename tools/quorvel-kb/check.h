@@ -15,9 +15,9 @@ namespace kbtool {
 // holds is warned of.
 inline constexpr int FewEntries = 4;
 
-// The problems of the file at path, whose records have been read, the errors first, then
-// the warnings. Loads the base into the store, when the program would, to try the goals
+// The problems of a file whose records have been read, the errors first, then the
+// warnings. Loads the records into the store, when the program would, to try the goals
 // and the networks on it.
-std::vector<TProblem> CheckBase(const std::string& path, const TRecordRead& read);
+std::vector<TProblem> CheckBase(const kb::TBaseRead& read);
 
 } // namespace kbtool

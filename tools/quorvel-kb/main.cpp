@@ -201,7 +201,7 @@ struct TInput {
     const TCommand& Command;
     const TArgs& Args;
     const std::string& Path; // the first file
-    kbtool::TRecordRead Read; // with TStart::Records
+    kb::TBaseRead Read; // with TStart::Records
 };
 
 struct TCommand {
@@ -284,12 +284,15 @@ std::optional<std::vector<kbtool::TChoice>> Choices(const TInput& input)
     return choices;
 }
 
-// The base at path loaded into the store as the window loads it; false with the
-// error reported when it cannot be.
-bool Load(const std::string& path)
+// The base at path loaded into the store as the window loads it, from its records when
+// they have been read; false with the error reported when it cannot be.
+bool Load(const std::string& path, const kb::TBaseRead* read = nullptr)
 {
     try {
-        kb::LoadBaseFile(path);
+        if (read)
+            kb::LoadBaseRecords(*read);
+        else
+            kb::LoadBaseFile(path);
         return true;
     } catch (const std::runtime_error& failure) {
         Err(path + ": " + failure.what());
@@ -299,7 +302,7 @@ bool Load(const std::string& path)
 
 // The records of the file at path; false with the error reported when the file cannot
 // be opened or goes on past any base.
-bool Read(const std::string& path, kbtool::TRecordRead& read)
+bool Read(const std::string& path, kb::TBaseRead& read)
 {
     try {
         read = kbtool::ReadRecords(path);
@@ -360,11 +363,11 @@ int Dump(TInput& input)
     const std::string& path = input.Path;
     if (input.Args.Json)
         return DumpJson(path);
-    kbtool::TRecordRead read;
+    kb::TBaseRead read;
     if (!Read(path, read))
         return ExitFailed;
     if (read.Error) {
-        Err(path + ": " + *read.Error + " after record " + std::to_string(read.Records.size()));
+        Err(path + ": " + read.Error->what() + " after record " + std::to_string(read.Records.size()));
         return ExitFailed;
     }
     for (std::size_t k = 0; k < read.Records.size(); ++k) {
@@ -375,9 +378,7 @@ int Dump(TInput& input)
             return ExitFailed;
         }
     }
-    const auto derived = std::count_if(read.Records.begin(), read.Records.end(),
-        [](const kb::TKbRecord& record) { return record.IsDerived(); });
-    if (read.Records.size() > std::size_t(MaxFacts) || derived > MaxRules) {
+    if (!kb::StoreOverflows(read.Records, kb::TOverflowScan::First).empty()) {
         Err(path + ": more than the program holds (" + std::to_string(MaxFacts) + " facts, "
             + std::to_string(MaxRules) + " derived facts); the program refuses to load it");
         return ExitFailed;
@@ -412,7 +413,7 @@ int Build(TInput& input)
 
 int Check(TInput& input)
 {
-    const std::vector<kbtool::TProblem> problems = kbtool::CheckBase(input.Path, input.Read);
+    const std::vector<kbtool::TProblem> problems = kbtool::CheckBase(input.Read);
     const auto warnings = std::count_if(problems.begin(), problems.end(),
         [](const kbtool::TProblem& problem) { return problem.Warning; });
     const auto errors = std::ptrdiff_t(problems.size()) - warnings;
@@ -527,18 +528,19 @@ int Nearest(TInput& input)
 int Graph(TInput& input)
 {
     const std::string& path = input.Path;
-    if (input.Read.Error || !Load(path)) {
-        if (input.Read.Error)
-            Err(path + ": " + *input.Read.Error);
+    if (input.Read.Error) {
+        Err(path + ": " + input.Read.Error->what());
         return ExitFailed;
     }
+    if (!Load(path, &input.Read))
+        return ExitFailed;
     std::vector<int> focus;
     if (input.Args.Focus) {
         focus = kbtool::FactsNamed(*input.Args.Focus);
         if (focus.empty())
             return UsageError(input.Command.Name, "no fact is named " + kb::FactTitle(*input.Args.Focus));
     }
-    const std::string dot = kbtool::GraphDot(kbtool::CheckBase(path, input.Read), focus);
+    const std::string dot = kbtool::GraphDot(kbtool::CheckBase(input.Read), focus);
     if (!input.Args.Svg) {
         Out(dot);
         return ExitOk;

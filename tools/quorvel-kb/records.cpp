@@ -22,26 +22,9 @@ void WriteAll(int fd, const std::vector<kb::TKbRecord>& records)
 
 } // namespace
 
-TRecordRead ReadRecords(const std::string& path)
+kb::TBaseRead ReadRecords(const std::string& path)
 {
-    TRecordRead read;
-    files::TRecordFile file(kb::KbRecordSize);
-    file.Reset(path);
-    try {
-        while (!file.Eof()) {
-            if (read.Records.size() == MaxRecordsRead) {
-                read.TooLong = true;
-                break;
-            }
-            kb::TKbBytes bytes;
-            file.Read(bytes.data());
-            read.Records.push_back(kb::DecodeRecord(bytes));
-        }
-        file.Close();
-    } catch (const files::EInOutError& error) {
-        read.Error = error.what();
-    }
-    return read;
+    return kb::ReadBaseRecords(path, MaxRecordsRead);
 }
 
 std::string TooLongText()
@@ -87,13 +70,7 @@ void WriteRecords(const std::string& path, const std::vector<kb::TKbRecord>& rec
             ::close(fd);
         }
     }
-    files::TRecordFile file(kb::KbRecordSize);
-    file.Rewrite(path);
-    for (const kb::TKbRecord& record : records) {
-        const kb::TKbBytes bytes = kb::EncodeRecord(record);
-        file.Write(bytes.data());
-    }
-    file.Close();
+    kb::WriteBaseRecords(path, records);
 }
 
 std::string ReadText(const std::string& path, std::size_t maxBytes, bool& tooLong)

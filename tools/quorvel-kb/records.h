@@ -1,10 +1,10 @@
 #pragma once
 // The records of a knowledge-base file as they stand, before the load makes facts and
-// rules of them: what dump, check and graph look at; and the writing of a new file.
+// rules of them: what dump, check and graph look at; and the writing of a new file,
+// also to the standard output or a device.
 
 #include "kb/kbfile.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,22 +14,17 @@ namespace kbtool {
 // huge file costs no more than a base would.
 inline constexpr std::size_t MaxRecordsRead = 10000;
 
-struct TRecordRead {
-    std::vector<kb::TKbRecord> Records; // every complete record, in file order
-    std::optional<std::string> Error;   // the error that ended the reading early
-    bool TooLong = false;               // the file goes on past MaxRecordsRead records
-};
-
-// Raises files::EInOutError when the file cannot be opened.
-TRecordRead ReadRecords(const std::string& path);
+// The records of the file at path, at most MaxRecordsRead of them, as
+// kb::ReadBaseRecords reads them.
+kb::TBaseRead ReadRecords(const std::string& path);
 
 // The message for a file that goes on past MaxRecordsRead records.
 std::string TooLongText();
 
 // Writes the records: "-", or a name that stands for the standard output, to standard
 // output; a pipe or a character device as a stream; anything else through the record
-// file's save, which replaces a file only once the new one is complete. Raises
-// files::EInOutError on failure.
+// file's save (kb::WriteBaseRecords), which replaces a file only once the new one is
+// complete. Raises files::EInOutError on failure.
 void WriteRecords(const std::string& path, const std::vector<kb::TKbRecord>& records);
 
 // The whole of a text file, at most maxBytes of it; raises files::EInOutError when it

@@ -10,10 +10,12 @@
 // 40 passes over 40 rules, with Known growing to its capacity of 70.
 
 #include "kb/cp1251.h"
+#include "kb/kbfile.h"
 #include "kb/variables.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace worstcase {
 
@@ -38,33 +40,37 @@ inline TName NameOf(const std::string& utf8)
     return TName::FromBytes(bytes);
 }
 
-// Fills Facts and Rules to their capacities and empties the working storage.
+// A fact for a record, by a name in UTF-8.
+inline kb::TKbRecord FactRecord(std::int32_t id, const std::string& utf8)
+{
+    kb::TKbRecord record;
+    record.Id = id;
+    record.Name = NameOf(utf8);
+    return record;
+}
+
+// Fills Facts and Rules to their capacities, as a load does, and empties the working
+// storage.
 inline void FillBase()
 {
-    FactCount = RuleCount = SelCount = PickCount = KnownCount = GoalCount = NeedCount = 0;
-    for (int id = 1; id <= Components; ++id) {
-        ++FactCount;
-        Facts[FactCount].Id = id;
-        Facts[FactCount].Name = NameOf("Компонент сети № " + std::to_string(id));
-    }
+    SelCount = PickCount = KnownCount = GoalCount = NeedCount = 0;
+    std::vector<kb::TKbRecord> records;
+    for (int id = 1; id <= Components; ++id)
+        records.push_back(FactRecord(id, "Компонент сети № " + std::to_string(id)));
     for (int level = Levels; level >= 1; --level) {
-        ++FactCount;
-        Facts[FactCount].Id = LevelId(level);
-        Facts[FactCount].Name = NameOf("Сеть уровня " + std::to_string(level));
-        ++RuleCount;
-        TRule& rule = Rules[RuleCount];
-        rule.Id = LevelId(level);
-        rule.Count = TRule::MaxParts;
+        kb::TKbRecord& record = records.emplace_back(FactRecord(LevelId(level), "Сеть уровня " + std::to_string(level)));
+        record.Count = TRule::MaxParts;
         if (level == 1) {
             for (int m = 1; m <= TRule::MaxParts; ++m)
-                rule.Parts[m] = m;
+                record.Parts[m] = m;
         } else {
             for (int m = 1; m < TRule::MaxParts; ++m)
-                rule.Parts[m] = m + 1;
-            rule.Parts[TRule::MaxParts] = LevelId(level - 1);
+                record.Parts[m] = m + 1;
+            record.Parts[TRule::MaxParts] = LevelId(level - 1);
         }
-        rule.IsGoal = level == Levels ? 1 : 0;
+        record.IsGoal = level == Levels ? 1 : 0;
     }
+    kb::InstallBase(records);
 }
 
 // Thirty chosen components, component 1 chosen 21 times before the others, so that

@@ -5,7 +5,7 @@
 
 #include "cases.h"
 #include "filetest.h"
-#include "support/seam.h"
+#include "seam.h"
 
 #include "app/Quorvel2.h"
 #include "kb/kbfile.h"

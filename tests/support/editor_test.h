@@ -5,7 +5,7 @@
 
 #include "cases.h"
 #include "store_fill.h"
-#include "support/seam.h"
+#include "seam.h"
 
 #include "app/Quorvel2.h"
 #include "editor/laba2.h"
