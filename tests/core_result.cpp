@@ -2,6 +2,7 @@
 // the reduction and cancelling of the hypothesis check, the name look-up and the limits.
 
 #include "support/cases.h"
+#include "support/consult_base.h"
 #include "inference/chaining.h"
 #include "inference/result.h"
 #include "support/store_fill.h"
@@ -29,62 +30,12 @@ TNames Utf8(const std::vector<TName>& names)
     return out;
 }
 
-enum : int {
-    Adapter = 1,   // A
-    Cable = 2,     // B
-    Hub = 3,       // C
-    Connector = 4, // D
-    Terminator = 5, // E
-    Segment = 50,  // S = [C, D]
-    Segment2 = 51, // [C, E]
-    Loop = 60,     // [Ring]
-    Ring = 61,     // [Loop]
-    Bulk = 70,     // ten times D
-    Ethernet = 100, // N = [A, S, B]
-    TokenRing = 101, // [S, Segment2]: uses C twice
-    Arcnet = 102,    // [E]: comes down to a single component
-    Fddi = 103,      // no constituents
-    Circular = 104,  // [Loop]: reaches a cycle
-    Backbone = 105,  // [Bulk, Bulk, Bulk, E]: 31 components
-    Lost = 106,      // [A, 77]: 77 names no fact
-    Phantom = 107,   // [77, 78]: no constituent names a fact
-    Stray = 108,     // [E, 79]: an assembly with a constituent that names no fact
-};
+using namespace consultbase;
 
-// The hypothesis example's base with a few networks for the edge cases, facts and rules
-// in the same order.
 void FillBase()
 {
     storefill::Reset();
-    storefill::AddFact(Adapter, "Адаптер");
-    storefill::AddFact(Cable, "Кабель");
-    storefill::AddFact(Hub, "Концентратор");
-    storefill::AddFact(Connector, "Разъём");
-    storefill::AddFact(Terminator, "Терминатор");
-    const struct {
-        int Id;
-        const char* Name;
-        TRuleRow Rule;
-    } derived[] = {
-        {Segment, "Сегмент", {Segment, {Hub, Connector}, 0}},
-        {Segment2, "Сегмент 2", {Segment2, {Hub, Terminator}, 0}},
-        {Loop, "Петля", {Loop, {Ring}, 0}},
-        {Ring, "Кольцо", {Ring, {Loop}, 0}},
-        {Bulk, "Большая сборка", {Bulk, Times(10, Connector), 0}},
-        {Ethernet, "Ethernet", {Ethernet, {Adapter, Segment, Cable}, 1}},
-        {TokenRing, "Token Ring", {TokenRing, {Segment, Segment2}, 1}},
-        {Arcnet, "Arcnet", {Arcnet, {Terminator}, 1}},
-        {Fddi, "FDDI", {Fddi, {}, 0}},
-        {Circular, "Кольцевая", {Circular, {Loop}, 1}},
-        {Backbone, "Магистраль", {Backbone, {Bulk, Bulk, Bulk, Terminator}, 1}},
-        {Lost, "Неполная", {Lost, {Adapter, 77}, 1}},
-        {Phantom, "Призрачная", {Phantom, {77, 78}, 1}},
-        {Stray, "Сборка с пропуском", {Stray, {Terminator, 79}, 0}},
-    };
-    for (const auto& d : derived) {
-        storefill::AddFact(d.Id, d.Name);
-        storefill::AddRule(d.Rule);
-    }
+    consultbase::Fill();
 }
 
 // The choice as the main window leaves it: Known in step with Selected.

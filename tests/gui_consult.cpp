@@ -2,6 +2,7 @@
 // the arrows and by double clicks, "Результат" and "Очистить", as a user does them.
 
 #include "support/cases.h"
+#include "support/consult_base.h"
 #include "support/store_fill.h"
 #include "support/seam.h"
 
@@ -23,25 +24,7 @@ using platform::TBoxRequest;
 
 namespace {
 
-enum : int {
-    Adapter = 1,
-    Cable = 2,
-    Hub = 3,
-    Connector = 4,
-    Terminator = 5,
-    Segment = 50,   // [Hub, Connector]
-    Loop = 60,      // [Ring]
-    Ring = 61,      // [Loop]
-    Bulk = 70,      // ten times Connector
-    Ethernet = 100, // [Adapter, Segment, Cable]
-    TokenRing = 101, // [Segment, Terminator]
-    Arcnet = 102,    // [Terminator]
-    Fddi = 103,      // no constituents; not a complete network, or it would always be built
-    Circular = 104,  // [Loop]
-    Backbone = 105,  // [Bulk, Bulk, Bulk, Terminator]
-    Lost = 110,      // [Adapter, 77]: 77 names no fact
-    Stray = 111,     // [Terminator, 79]: an assembly with a constituent that names no fact
-};
+using namespace consultbase;
 
 const QString DesignCaption = QStringLiteral("Необходимые для сети компоненты");
 const QString BuiltCaption = QStringLiteral("Сеть собранная из указанных компонентов");
@@ -70,35 +53,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        AddFact(Adapter, "Адаптер");
-        AddFact(Cable, "Кабель");
-        AddFact(Hub, "Концентратор");
-        AddFact(Connector, "Разъём");
-        AddFact(Terminator, "Терминатор");
-        AddFact(Segment, "Сегмент");
-        AddRule(Segment, {Hub, Connector}, 0);
-        AddFact(Loop, "Петля");
-        AddRule(Loop, {Ring}, 0);
-        AddFact(Ring, "Кольцо");
-        AddRule(Ring, {Loop}, 0);
-        AddFact(Bulk, "Большая сборка");
-        AddRule(Bulk, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}, 0);
-        AddFact(Ethernet, "Ethernet");
-        AddRule(Ethernet, {Adapter, Segment, Cable});
-        AddFact(TokenRing, "Token Ring");
-        AddRule(TokenRing, {Segment, Terminator});
-        AddFact(Arcnet, "Arcnet");
-        AddRule(Arcnet, {Terminator});
-        AddFact(Fddi, "FDDI");
-        AddRule(Fddi, {}, 0);
-        AddFact(Circular, "Кольцевая");
-        AddRule(Circular, {Loop});
-        AddFact(Backbone, "Магистраль");
-        AddRule(Backbone, {Bulk, Bulk, Bulk, Terminator});
-        AddFact(Lost, "Неполная");
-        AddRule(Lost, {Adapter, 77});
-        AddFact(Stray, "Сборка с пропуском");
-        AddRule(Stray, {Terminator, 79}, 0);
+        consultbase::Fill();
         FillLists();
         Seam.OnBox = [this](const TBoxRequest& box) {
             Shown.push_back({box.Text, W()->facts->Items(), W()->seti->Items(), W()->SpeedButton1->Enabled(),
@@ -501,7 +456,7 @@ const TConsultCase ConsultCases[] = {
     {"HypothesisConfirmed", {Adapter, Segment, Cable}, Ethernet, {Confirmed}, {}, {}, {}, DesignCaption},
     {"ComponentChosenTwice", {Adapter, Adapter, Segment, Cable}, Ethernet, {}, {}, {}, {"Адаптер"},
         DesignCaption},
-    {"OnlyMissing", {Terminator}, TokenRing, {}, {}, {"Концентратор", "Разъём"}, {}, DesignCaption},
+    {"OnlyMissing", {Adapter, Cable}, Ethernet, {}, {}, {"Концентратор", "Разъём"}, {}, DesignCaption},
     {"ChosenComponentOnCycle", {Loop}, Ethernet, {CycleAtLoop}, {}, {}, {}, DesignCaption},
     {"ReductionTooLarge", {Bulk, Bulk, Bulk, Terminator}, Ethernet,
         {"Слишком много компонентов при разборе «Большая сборка» (больше 30)"}, {}, {}, {}, DesignCaption},
