@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
@@ -418,6 +419,78 @@ INSTANTIATE_TEST_SUITE_P(Files, KbReportTest,
         TReportCase{"MissingFile", std::nullopt, false, {}},
         TReportCase{"RefusedFile", Records({{1, 11}, {2, 2}}), false, {}}),
     testcases::NameOfCase);
+
+// The records past the store's capacities in the order every caller words them: the
+// facts past 50 first, then record by record too many constituents and a rule past 40.
+struct TOverflowCase {
+    const char* Name;
+    int Simple;             // simple facts first
+    std::vector<int> Counts; // then one derived fact of each Count
+    std::vector<std::pair<kb::TOverflow::TKind, std::size_t>> Every;
+};
+
+class StoreOverflowsTest : public testing::TestWithParam<TOverflowCase> {};
+
+TEST_P(StoreOverflowsTest, ListsThemInTheOrderTheLoadMeetsThem)
+{
+    const TOverflowCase& c = GetParam();
+    std::vector<kb::TKbRecord> records(std::size_t(c.Simple));
+    for (const int count : c.Counts) {
+        kb::TKbRecord& record = records.emplace_back();
+        record.Count = count;
+    }
+    std::vector<std::pair<kb::TOverflow::TKind, std::size_t>> every;
+    for (const kb::TOverflow& overflow : kb::StoreOverflows(records, kb::TOverflowScan::Every))
+        every.emplace_back(overflow.Kind, overflow.Record);
+    EXPECT_EQ(every, c.Every);
+    const std::vector<kb::TOverflow> first = kb::StoreOverflows(records, kb::TOverflowScan::First);
+    ASSERT_EQ(first.size(), std::min<std::size_t>(c.Every.size(), 1));
+    if (!first.empty()) {
+        EXPECT_EQ(first.front().Kind, c.Every.front().first);
+        EXPECT_EQ(first.front().Record, c.Every.front().second);
+    }
+}
+
+const std::vector<int> FortyRules(std::size_t(MaxRules), 2);
+
+std::vector<int> FortyRulesAnd(std::vector<int> more)
+{
+    std::vector<int> counts = FortyRules;
+    counts.insert(counts.end(), more.begin(), more.end());
+    return counts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, StoreOverflowsTest,
+    testing::Values(TOverflowCase{"FiftyFactsAndFortyRulesFit", 10, FortyRules, {}},
+        TOverflowCase{"FactsPastFiftyBeforeTooManyConstituents", 49, {11, 2, 2},
+            {{kb::TOverflow::TooManyFacts, 50}, {kb::TOverflow::TooManyFacts, 51},
+                {kb::TOverflow::TooManyParts, 49}}},
+        TOverflowCase{"EveryRulePastForty", 0, FortyRulesAnd({1, 2, 3}),
+            {{kb::TOverflow::TooManyRules, 41}, {kb::TOverflow::TooManyRules, 42}}},
+        TOverflowCase{"TooManyConstituentsBeforeTheRuleTooMany", 0, FortyRulesAnd({12}),
+            {{kb::TOverflow::TooManyParts, 40}, {kb::TOverflow::TooManyRules, 40}}}),
+    testcases::NameOfCase);
+
+// A bounded read stops at its limit and says so; a read that fails keeps what came before.
+TEST_F(KbFileTest, ReadBaseRecordsStopsAtItsLimitAndKeepsTheFirstError)
+{
+    WriteBytes(Dir / "base.dat", Records({{1, 0}, {2, 2}, {3, 0}}) + "xyz");
+
+    const kb::TBaseRead bounded = kb::ReadBaseRecords(Dir / "base.dat", 2);
+    EXPECT_EQ(bounded.Records.size(), 2u);
+    EXPECT_TRUE(bounded.TooLong);
+    EXPECT_FALSE(bounded.Error);
+
+    const kb::TBaseRead whole = kb::ReadBaseRecords(Dir / "base.dat", 10);
+    ASSERT_EQ(whole.Records.size(), 3u);
+    EXPECT_EQ(whole.Records[1].Id, 2);
+    EXPECT_EQ(whole.Records[1].Count, 2);
+    EXPECT_FALSE(whole.TooLong);
+    ASSERT_TRUE(whole.Error);
+    EXPECT_EQ(whole.Error->Cause, files::TIoCause::ReadBeyondEnd);
+
+    EXPECT_EQ(IoErrorOf([&] { kb::ReadBaseRecords(Dir / "none.dat", 10); }), "File not found");
+}
 
 // A file that the store cannot hold, given as the records it consists of.
 // Files in which facts share an Id: the load knows which record gave each rule, so

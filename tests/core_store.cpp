@@ -1,6 +1,7 @@
 // The knowledge store: checked tables, names, the Ids of new facts, the code page.
 #include "support/cases.h"
 #include "kb/cp1251.h"
+#include "kb/kbfile.h"
 #include "kb/variables.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,13 @@
 
 namespace {
 
+// Facts of these Ids, with no rules, as a load installs them.
 void SetFacts(const std::vector<int>& ids)
 {
-    FactCount = 0;
-    for (const int id : ids)
-        Facts[++FactCount].Id = id;
+    std::vector<kb::TKbRecord> records(ids.size());
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        records[k].Id = ids[k];
+    kb::InstallBase(records);
 }
 
 TEST(TableDeathTest, AccessOutsideTheTableStopsTheProgram)

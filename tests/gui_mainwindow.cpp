@@ -227,9 +227,8 @@ TEST_F(MainWindowTest, EditorOpensModallyWithItsControlsMadeAtTheFirstOpening)
 {
     // Start-up makes the window but not its controls.
     EXPECT_EQ(Form1->ListBox1, nullptr);
-    FactCount = 2;
-    Facts[1] = {1, TName::FromBytes("Hub")};
-    Facts[2] = {2, TName::FromBytes("Cable")};
+    AddFact(1, "Hub");
+    AddFact(2, "Cable");
     FmMain->N8->trigger();
     ASSERT_EQ(Seam.Modals.size(), 1u);
     EXPECT_EQ(Seam.Modals[0], Form1);
