@@ -7,7 +7,7 @@
 #include "kb/variables.h"
 #include "kb/kbfile.h"
 #include "platform/application.h"
-#include "app/names.h"
+#include "editor/names.h"
 #include "platform/screen.h"
 #include "files/typedfile.h"
 #include "platform/winexec.h"

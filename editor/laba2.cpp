@@ -6,7 +6,7 @@
 #include "inference/result.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
-#include "app/names.h"
+#include "editor/names.h"
 #include "platform/pictures.h"
 
 #include <QCloseEvent>

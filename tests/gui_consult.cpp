@@ -9,7 +9,7 @@
 #include "app/Quorvel2.h"
 #include "editor/laba2.h"
 #include "kb/cp1251.h"
-#include "app/names.h"
+#include "editor/names.h"
 #include "kb/variables.h"
 
 #include <QApplication>

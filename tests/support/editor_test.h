@@ -10,7 +10,7 @@
 #include "app/Quorvel2.h"
 #include "editor/laba2.h"
 #include "kb/variables.h"
-#include "app/names.h"
+#include "editor/names.h"
 
 #include <QTest>
 
