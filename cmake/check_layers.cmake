@@ -1,18 +1,18 @@
 # Fails when an include runs up a layer or two files include each other.
 #   cmake -DROOT=<source folder> [-DSTAMP=<file to touch>] -P check_layers.cmake
 # The layers, lowest first: the core (kb, inference, files), the layer over Qt
-# (platform), the windows (app, editor). quorvel-kb stands on the core alone, and the
-# editor tells the main window what changed by signals, never by its header.
+# (platform), the windows: the editor, then the main window and the start-up (app),
+# which make it; the editor tells the main window what changed by signals, never by an
+# include. quorvel-kb stands on the core alone.
 set(folders kb inference files platform app editor tools/quorvel-kb)
 set(rank_kb 0)
 set(rank_inference 0)
 set(rank_files 0)
 set(rank_platform 1)
-set(rank_app 2)
 set(rank_editor 2)
-# What each may include besides its own folder and the layers below it.
+set(rank_app 3)
+# What quorvel-kb may include besides its own folder.
 set(allowed_tools/quorvel-kb kb inference files)
-set(forbidden_editor app/Quorvel2.h)
 
 set(problems "")
 set(edges "")
@@ -45,12 +45,6 @@ foreach(folder ${folders})
                 endif()
             elseif(NOT DEFINED rank_${to})
                 list(APPEND problems "${file} includes ${included}, which belongs to no layer")
-            endif()
-            if(DEFINED forbidden_${folder})
-                list(FIND forbidden_${folder} ${included} at)
-                if(at GREATER_EQUAL 0)
-                    list(APPEND problems "${file} includes ${included}")
-                endif()
             endif()
         endforeach()
     endforeach()
