@@ -8,19 +8,21 @@ set -euo pipefail
 # The program: the compiler and CMake, Qt's widgets with the platform plugins that show
 # them, Qt's own Russian translations for the standard dialogs, and the face the windows
 # are laid out for (Liberation Sans, of the widths of "MS Sans Serif"; with DejaVu alone
-# headings are cut); quorvel-kb's command-line parser and JSON writer (both header-only).
+# headings are cut); quorvel-kb's command-line parser and JSON writer (both header-only),
+# and msgfmt (in gettext) for its Russian catalogue.
 run_packages=(cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-liberation2
-    fonts-dejavu-core libcli11-dev nlohmann-json3-dev)
+    fonts-dejavu-core libcli11-dev nlohmann-json3-dev gettext)
 # What cpack needs to make a package whose dependencies are right: dpkg-shlibdeps (in
 # dpkg-dev) and file.
 package_packages=(dpkg-dev file)
 # The tests besides: GoogleTest, Qt Test (in qt6-base-dev), Xvfb and the X tools the X11
 # tests ask, Google Benchmark, clang for the fuzzers, and the checkers of the menu entry
 # and of the Debian package, and Graphviz (its parser for the tests of quorvel-kb graph,
-# dot for its SVG).
+# dot for its SVG), and the locales, of which the tests of quorvel-kb in Russian want
+# ru_RU.UTF-8.
 test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev xvfb xauth x11-utils
     libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils "${package_packages[@]}" lintian
-    graphviz libgraphviz-dev pkg-config acl)
+    graphviz libgraphviz-dev pkg-config acl locales)
 
 apt_options=(-y)
 case "${1:-run}" in
@@ -38,12 +40,17 @@ for package in "${wanted[@]}"; do
         missing+=("$package")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# A Debian machine has only the locales generated for it; the tests want ru_RU.UTF-8.
+want_locale=""
+if [ "${1:-run}" = test ] && ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+    want_locale=ru_RU.UTF-8
+fi
+[ ${#missing[@]} -eq 0 ] && [ -z "$want_locale" ] && exit 0
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
-        echo "$0: these Debian packages are missing: ${missing[*]}; install them as root (apt-get install ${missing[*]}) or install sudo" >&2
+        echo "$0: these Debian packages are missing: ${missing[*]}; install them as root (apt-get install ${missing[*]}) or install sudo${want_locale:+, and generate the locale $want_locale}" >&2
         exit 1
     fi
     sudo="sudo"
@@ -51,12 +58,20 @@ fi
 # sudo clears the environment, so the setting goes on its command line: without it
 # debconf tries a dialog at every package that asks something.
 apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get)
-if [ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*_Packages*' -print -quit 2>/dev/null)" ]; then
-    "${apt[@]}" update
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*_Packages*' -print -quit 2>/dev/null)" ]; then
+        "${apt[@]}" update
+    fi
+    echo "Installing: ${missing[*]}"
+    if ! "${apt[@]}" install "${apt_options[@]}" "${missing[@]}"; then
+        # Stale lists name files the mirror no longer has: refresh once and try again.
+        "${apt[@]}" update
+        "${apt[@]}" install "${apt_options[@]}" "${missing[@]}"
+    fi
 fi
-echo "Installing: ${missing[*]}"
-if ! "${apt[@]}" install "${apt_options[@]}" "${missing[@]}"; then
-    # Stale lists name files the mirror no longer has: refresh once and try again.
-    "${apt[@]}" update
-    "${apt[@]}" install "${apt_options[@]}" "${missing[@]}"
+if [ -n "$want_locale" ]; then
+    echo "Generating the locale $want_locale"
+    $sudo sed -i "s/^# *\($want_locale UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$want_locale UTF-8" /etc/locale.gen || echo "$want_locale UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+    $sudo locale-gen
 fi

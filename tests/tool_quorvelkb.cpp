@@ -549,27 +549,42 @@ INSTANTIATE_TEST_SUITE_P(QuorvelKb, ConsultTest,
 
 TEST_F(QuorvelKbTest, ConsultTellsHowTheAnswerWasReached)
 {
+    // Every Id of an explanation comes with its name.
+    const std::string pc = "«Персональный компьютер» (1)";
+    const std::string adapter = "«Сетевой адаптер 10/100 Мбит/с (RJ-45)» (3)";
+    const std::string wifiAdapter = "«Беспроводной адаптер Wi-Fi» (4)";
+    const std::string cable = "«Витая пара категории 5» (10)";
+    const std::string plug = "«Разъём RJ-45» (11)";
+    const std::string accessPoint = "«Точка доступа Wi-Fi» (14)";
+    const std::string printer = "«Сетевой принтер» (20)";
+    const std::string cord = "«Патч-корд UTP категории 5» (22)";
+    const std::string station = "«Рабочая станция на витой паре» (24)";
+    const std::string wifiStation = "«Беспроводная рабочая станция» (25)";
+    const std::string wifi = "«Беспроводная сеть Wi-Fi» (34)";
+
     const TRun forward = Kb({"consult", LanDat, "--component-ids", "1,3,10,11,13"});
     EXPECT_EQ(forward.Status, 0);
     EXPECT_EQ(forward.Out,
         "Сеть собранная из указанных компонентов:\n"
         "  Сеть 100BASE-TX на коммутаторе\n"
         "\n"
-        "Forward chaining from the chosen components «Персональный компьютер» (1), "
-        "«Сетевой адаптер 10/100 Мбит/с (RJ-45)» (3), «Витая пара категории 5» (10), «Разъём RJ-45» (11), "
-        "«Коммутатор 100BASE-TX» (13):\n"
-        "  pass 1:\n"
-        "    rule 2 fires: «Патч-корд UTP категории 5» (22) = 10 11 11\n"
-        "    rule 4 fires: «Рабочая станция на витой паре» (24) = 1 3 22\n"
-        "    rule 11 fires: «Сеть 100BASE-TX на коммутаторе» (31) = 24 24 13, a complete network: the chaining stops\n");
+        "Forward chaining from the chosen components "
+            + pc + ", " + adapter + ", " + cable + ", " + plug + ", «Коммутатор 100BASE-TX» (13):\n"
+            + "  pass 1:\n"
+            + "    rule 2 fires: " + cord + " = " + cable + ", " + plug + " ×2\n"
+            + "    rule 4 fires: " + station + " = " + pc + ", " + adapter + ", " + cord + "\n"
+            + "    rule 11 fires: «Сеть 100BASE-TX на коммутаторе» (31) = " + station
+            + " ×2, «Коммутатор 100BASE-TX» (13), a complete network: the chaining stops\n");
 
+    const std::string expansion = wifi + " expanded: " + wifiStation + " ×2, " + accessPoint + "\n";
+    const std::string firstStation =
+        wifiStation + " expanded: " + wifiStation + ", " + accessPoint + ", " + pc + ", " + wifiAdapter + "\n";
+    const std::string secondStation =
+        wifiStation + " expanded: " + accessPoint + ", " + pc + ", " + wifiAdapter + ", " + pc + ", " + wifiAdapter + "\n";
     const TRun backward = Kb({"consult", LanDat, "--goal-id", "34"});
     EXPECT_EQ(backward.Out.substr(backward.Out.find("\n\n") + 2),
-        "Backward chaining of the goal «Беспроводная сеть Wi-Fi» (34):\n"
-        "  Needed: 34\n"
-        "  «Беспроводная сеть Wi-Fi» (34) expanded: 25 25 14\n"
-        "  «Беспроводная рабочая станция» (25) expanded: 25 14 1 4\n"
-        "  «Беспроводная рабочая станция» (25) expanded: 14 1 4 1 4\n");
+        "Backward chaining of the goal " + wifi + ":\n" + "  Needed: " + wifi + "\n" + "  " + expansion + "  "
+            + firstStation + "  " + secondStation);
 
     const TRun hypothesis = Kb({"consult", LanDat, "--component-ids", "25,14,20", "--goal-id", "34"});
     EXPECT_EQ(hypothesis.Out,
@@ -579,18 +594,16 @@ TEST_F(QuorvelKbTest, ConsultTellsHowTheAnswerWasReached)
         "Лишние компоненты:\n"
         "  Сетевой принтер\n"
         "\n"
-        "Hypothesis check of the goal «Беспроводная сеть Wi-Fi» (34) against the chosen components 25 14 20:\n"
-        "  the chosen derived facts replaced by their constituents:\n"
-        "    «Беспроводная рабочая станция» (25): 14 20 1 4\n"
-        "  backward chaining of the goal:\n"
-        "    Needed: 34\n"
-        "    «Беспроводная сеть Wi-Fi» (34) expanded: 25 25 14\n"
-        "    «Беспроводная рабочая станция» (25) expanded: 25 14 1 4\n"
-        "    «Беспроводная рабочая станция» (25) expanded: 14 1 4 1 4\n"
-        "  cancelled in pairs: «Точка доступа Wi-Fi» (14), «Персональный компьютер» (1), "
-        "«Беспроводной адаптер Wi-Fi» (4)\n"
-        "  left in Needed, missing: 1 4\n"
-        "  left of the chosen, superfluous: 20\n");
+        "Hypothesis check of the goal "
+            + wifi + " against the chosen components " + wifiStation + ", " + accessPoint + ", " + printer + ":\n"
+            + "  the chosen derived facts replaced by their constituents:\n"
+            + "    " + wifiStation + ": " + accessPoint + ", " + printer + ", " + pc + ", " + wifiAdapter + "\n"
+            + "  backward chaining of the goal:\n"
+            + "    Needed: " + wifi + "\n"
+            + "    " + expansion + "    " + firstStation + "    " + secondStation
+            + "  cancelled in pairs: " + accessPoint + ", " + pc + ", " + wifiAdapter + "\n"
+            + "  left in Needed, missing: " + pc + ", " + wifiAdapter + "\n"
+            + "  left of the chosen, superfluous: " + printer + "\n");
 
     const TRun none = Kb({"consult", LanDat});
     EXPECT_EQ(none.Out, "Message: Условия не заданы\n\nNothing was chosen: no chaining runs.\n");

@@ -1,5 +1,6 @@
 #include "check.h"
 #include "consult.h"
+#include "messages.h"
 #include "warnings.h"
 
 #include "inference/chaining.h"
@@ -84,17 +85,21 @@ public:
         }
         if (!facts.empty())
             Add("too-many-facts", facts,
-                "the file holds " + std::to_string(Records.size()) + " facts; the program holds at most "
-                    + std::to_string(MaxFacts) + " and refuses the file");
+                SayN("the file holds {1} fact; the program holds at most {2} and refuses the file",
+                    "the file holds {1} facts; the program holds at most {2} and refuses the file", Records.size(),
+                    {std::to_string(Records.size()), std::to_string(MaxFacts)}));
         if (!rules.empty())
             Add("too-many-rules", rules,
-                "the file holds " + std::to_string(MaxRules + rules.size())
-                    + " derived facts with two or more constituents; the program holds at most "
-                    + std::to_string(MaxRules) + " rules and refuses the file");
+                SayN("the file holds {1} derived fact with two or more constituents; the program holds at most {2} "
+                     "rules and refuses the file",
+                    "the file holds {1} derived facts with two or more constituents; the program holds at most {2} "
+                    "rules and refuses the file",
+                    MaxRules + rules.size(), {std::to_string(MaxRules + rules.size()), std::to_string(MaxRules)}));
         for (const TKbRecord* record : parts)
             Add("too-many-parts", {record->Id},
-                Title(*record) + " has " + std::to_string(record->Count) + " constituents; a rule holds at most "
-                    + std::to_string(TRule::MaxParts) + ", so the program refuses the file");
+                SayN("{1} has {2} constituent; a rule holds at most {3}, so the program refuses the file",
+                    "{1} has {2} constituents; a rule holds at most {3}, so the program refuses the file",
+                    (unsigned long)(record->Count), {Title(*record), std::to_string(record->Count), std::to_string(TRule::MaxParts)}));
     }
 
     void Duplicates()
@@ -122,7 +127,8 @@ public:
             for (const TKbRecord* record : same)
                 names += (names.empty() ? "" : ", ") + Quoted(record->Name);
             Add("duplicate-id", {id},
-                "Id " + std::to_string(id) + " is used by " + std::to_string(same.size()) + " facts: " + names);
+                SayN("Id {1} is used by {2} fact: {3}", "Id {1} is used by {2} facts: {3}", same.size(),
+                    {std::to_string(id), std::to_string(same.size()), names}));
         }
         for (const std::string& name : nameOrder) {
             const auto& same = byName[name];
@@ -132,8 +138,8 @@ public:
             for (const TKbRecord* record : same)
                 ids.push_back(record->Id);
             Add("duplicate-name", ids,
-                "the name " + Quoted(same.front()->Name) + " is used by " + std::to_string(same.size())
-                    + " facts: Ids " + JoinIds(ids));
+                SayN("the name {1} is used by {2} fact: Ids {3}", "the name {1} is used by {2} facts: Ids {3}",
+                    same.size(), {Quoted(same.front()->Name), std::to_string(same.size()), JoinIds(ids)}));
         }
     }
 
@@ -149,7 +155,7 @@ public:
                     continue;
                 reported.push_back(part);
                 Add("missing-constituent", {record.Id, part},
-                    Title(record) + " has the constituent " + std::to_string(part) + ", which no fact is");
+                    Say("{1} has the constituent {2}, which no fact is", {Title(record), "Id " + std::to_string(part)}));
             }
         }
     }
@@ -159,15 +165,18 @@ public:
         for (const TKbRecord& record : Records) {
             if (record.Count >= 2 || (record.Count == 0 && record.IsGoal == 0))
                 continue;
-            std::string what;
+            std::string text;
             if (record.Count == 1)
-                what = " has a single constituent (" + std::to_string(record.Parts[1]) + ")";
+                text = Say("{1} has a single constituent ({2}); the program loads it as a simple fact, without a rule",
+                    {Title(record), TitleOf(record.Parts[1])});
             else if (record.Count == 0)
-                what = " is a derived fact with no constituents (IsGoal " + std::to_string(record.IsGoal) + ")";
+                text = Say("{1} is a derived fact with no constituents (IsGoal {2}); the program loads it as a simple "
+                           "fact, without a rule",
+                    {Title(record), std::to_string(record.IsGoal)});
             else
-                what = " has a Count of " + std::to_string(record.Count);
-            Add("too-few-parts", {record.Id},
-                Title(record) + what + "; the program loads it as a simple fact, without a rule");
+                text = Say("{1} has a Count of {2}; the program loads it as a simple fact, without a rule",
+                    {Title(record), std::to_string(record.Count)});
+            Add("too-few-parts", {record.Id}, text);
         }
     }
 
@@ -178,9 +187,12 @@ public:
                 continue;
             const std::string byte = std::to_string(record.IsGoal);
             Add("isgoal", {record.Id},
-                Title(record) + " has the IsGoal byte " + byte
-                    + (record.IsDerived() ? ": only 1 marks a network, so forward chaining takes it as an assembly"
-                                          : "; it loads as a simple fact, which has no use for the byte"));
+                record.IsDerived()
+                    ? Say("{1} has the IsGoal byte {2}: only 1 marks a network, so forward chaining takes it as an "
+                          "assembly",
+                        {Title(record), byte})
+                    : Say("{1} has the IsGoal byte {2}; it loads as a simple fact, which has no use for the byte",
+                        {Title(record), byte}));
         }
     }
 
@@ -217,14 +229,13 @@ private:
     {
         const auto from = std::find(Path.begin(), Path.end(), start);
         const std::vector<std::int32_t> cycle(from, Path.end());
-        std::string text = TitleOf(start) + " is its own constituent";
-        if (cycle.size() > 1) {
-            text += ":";
-            for (const std::int32_t id : cycle)
-                text += " " + TitleOf(id) + " →";
-            text += " " + TitleOf(start);
-        }
-        Add("cycle", cycle, text);
+        std::string path;
+        for (const std::int32_t id : cycle)
+            path += TitleOf(id) + " → ";
+        path += TitleOf(start);
+        Add("cycle", cycle,
+            cycle.size() > 1 ? Say("{1} is its own constituent: {2}", {TitleOf(start), path})
+                             : Say("{1} is its own constituent", {TitleOf(start)}));
     }
 
     const std::vector<TKbRecord>& Records;
@@ -278,14 +289,21 @@ void GoalsThatOverflow(TChecker& checker)
         BackwardChain();
         if (ChainFault == TChainFault::NeededFull)
             checker.Add("too-many-needed", {id},
-                StoreTitle(id) + " expands into more than " + std::to_string(MaxNeeded)
-                    + " components; as a goal it gets a message instead of its components");
+                SayN("{1} expands into more than {2} component; as a goal it gets a message instead of its "
+                     "components",
+                    "{1} expands into more than {2} components; as a goal it gets a message instead of its "
+                    "components",
+                    MaxNeeded, {StoreTitle(id), std::to_string(MaxNeeded)}));
         else if (ChainFault == TChainFault::None && MaxNeeded - NeedCount <= FewEntries
             && Rules[inference::FirstRuleOf(id)].IsGoal == 1)
             checker.Warnings.push_back({"nearly-full", {id},
-                StoreTitle(id) + " expands into " + std::to_string(NeedCount) + " components, within "
-                    + std::to_string(MaxNeeded - NeedCount) + " of the " + std::to_string(MaxNeeded)
-                    + " that a consultation holds: a little more, and it gets a message instead of an answer",
+                SayN("{1} expands into {2} component, within {3} of the {4} that a consultation holds: a little "
+                     "more, and it gets a message instead of an answer",
+                    "{1} expands into {2} components, within {3} of the {4} that a consultation holds: a little "
+                    "more, and it gets a message instead of an answer",
+                    NeedCount,
+                    {StoreTitle(id), std::to_string(NeedCount), std::to_string(MaxNeeded - NeedCount),
+                        std::to_string(MaxNeeded)}),
                 true});
     }
     GoalCount = 0;
@@ -296,13 +314,13 @@ void GoalsThatOverflow(TChecker& checker)
 // rules fire sooner, so choosing exactly its components is the one choice to try.
 void NetworksNeverDerived(TChecker& checker)
 {
-    const std::string never = " can never be assembled from its simple components: ";
     for (const std::int32_t id : RuleIds([](const TRule& rule) { return rule.IsGoal == 1; })) {
         inference::TCycleSearch search(inference::TExpansion::EveryRule);
         if (search.From(id)) {
             checker.Add("never-derived", {id},
-                StoreTitle(id) + never + "it is built on " + StoreTitle(search.CycleId)
-                    + ", which is its own constituent");
+                Say("{1} can never be assembled from its simple components: it is built on {2}, which is its own "
+                    "constituent",
+                    {StoreTitle(id), StoreTitle(search.CycleId)}));
             continue;
         }
         std::set<std::int32_t> seen;
@@ -316,13 +334,18 @@ void NetworksNeverDerived(TChecker& checker)
             std::vector<std::int32_t> ids{id};
             ids.insert(ids.end(), missing.begin(), missing.end());
             checker.Add("never-derived", ids,
-                StoreTitle(id) + never + "it needs " + JoinIds(missing) + ", which no fact is");
+                Say("{1} can never be assembled from its simple components: it needs {2}, which no fact is",
+                    {StoreTitle(id), JoinIds(missing)}));
             continue;
         }
         if (components.size() > std::size_t(MaxSelected)) {
             checker.Add("never-derived", {id},
-                StoreTitle(id) + never + "it needs " + std::to_string(components.size())
-                    + " different components, and the window takes at most " + std::to_string(MaxSelected));
+                SayN("{1} can never be assembled from its simple components: it needs {2} different component, and "
+                     "the window takes at most {3}",
+                    "{1} can never be assembled from its simple components: it needs {2} different components, and "
+                    "the window takes at most {3}",
+                    components.size(),
+                    {StoreTitle(id), std::to_string(components.size()), std::to_string(MaxSelected)}));
             continue;
         }
         KnownCount = 0;
@@ -333,11 +356,16 @@ void NetworksNeverDerived(TChecker& checker)
             continue;
         if (Found == 1)
             checker.Add("never-derived", {id, FoundId},
-                StoreTitle(id) + never + "choosing its " + std::to_string(components.size())
-                    + " components gives " + StoreTitle(FoundId) + ", which forward chaining reaches first");
+                SayN("{1} can never be assembled from its simple components: choosing its {2} component gives {3}, "
+                     "which forward chaining reaches first",
+                    "{1} can never be assembled from its simple components: choosing its {2} components gives {3}, "
+                    "which forward chaining reaches first",
+                    components.size(), {StoreTitle(id), std::to_string(components.size()), StoreTitle(FoundId)}));
         else
             checker.Add("never-derived", {id},
-                StoreTitle(id) + never + "choosing its components establishes no network");
+                Say("{1} can never be assembled from its simple components: choosing its components establishes no "
+                    "network",
+                    {StoreTitle(id)}));
     }
     KnownCount = 0;
 }
@@ -349,8 +377,8 @@ std::vector<TProblem> CheckBase(const kb::TBaseRead& read)
     TChecker checker(read.Records);
     if (read.Error)
         checker.Add("read-error", {},
-            read.Error->what() + std::string(" after record ") + std::to_string(read.Records.size())
-                + ": the load stops there, keeping the records before it");
+            Say("{1} after record {2}: the load stops there, keeping the records before it",
+                {std::string(read.Error->what()), std::to_string(read.Records.size())}));
     checker.Capacities();
     checker.Duplicates();
     checker.Constituents();

@@ -1,4 +1,5 @@
 #include "consult.h"
+#include "messages.h"
 
 #include "inference/chaining.h"
 #include "inference/choice.h"
@@ -40,20 +41,18 @@ void SeeStep(void* context, TStep step, std::int32_t subject)
     static_cast<TStepsSeen*>(context)->push_back(std::move(seen));
 }
 
+// The facts of the Ids by name, in order, a run of one Id as "×N".
 std::string Titles(std::span<const std::int32_t> ids)
 {
     std::string text;
-    for (const std::int32_t id : ids)
-        text += (text.empty() ? "" : ", ") + Title(id);
-    return text;
-}
-
-std::string Spaced(std::span<const std::int32_t> ids)
-{
-    std::string text;
-    for (const std::int32_t id : ids)
-        text += (text.empty() ? "" : " ") + std::to_string(id);
-    return text.empty() ? "(empty)" : text;
+    for (std::size_t k = 0; k < ids.size();) {
+        std::size_t same = k + 1;
+        while (same < ids.size() && ids[same] == ids[k])
+            ++same;
+        text += (text.empty() ? "" : ", ") + Title(ids[k]) + (same - k > 1 ? " ×" + std::to_string(same - k) : "");
+        k = same;
+    }
+    return text.empty() ? Say("(empty)") : text;
 }
 
 // The distinct Ids of the facts that have this name.
@@ -71,60 +70,63 @@ std::vector<std::int32_t> IdsNamed(const std::string& utf8Name)
 
 void TraceForward(const TStepsSeen& steps, std::span<const std::int32_t> chosen, std::vector<std::string>& trace)
 {
-    trace.push_back("Forward chaining from the chosen components " + Titles(chosen) + ":");
+    trace.push_back(Say("Forward chaining from the chosen components {1}:", {Titles(chosen)}));
     for (std::size_t s = 0; s < steps.size(); ++s) {
         const TStepSeen& seen = steps[s];
         if (seen.Step == TStep::Pass) {
             const bool fires = s + 1 < steps.size() && steps[s + 1].Step == TStep::Fired;
-            trace.push_back("  pass " + std::to_string(seen.Subject) + (fires ? ":" : ": no rule fires"));
+            const std::string pass = std::to_string(seen.Subject);
+            trace.push_back("  " + (fires ? Say("pass {1}:", {pass}) : Say("pass {1}: no rule fires", {pass})));
         } else if (seen.Step == TStep::Fired) {
             const TRule& rule = Rules[seen.Subject];
-            trace.push_back("    rule " + std::to_string(seen.Subject) + " fires: " + Title(rule.Id) + " = "
-                + Spaced(rule.Parts.Used(PartsInUse(rule.Count)))
-                + (rule.IsGoal == 1 ? ", a complete network: the chaining stops" : ""));
+            const std::initializer_list<std::string> fired{std::to_string(seen.Subject), Title(rule.Id),
+                Titles(rule.Parts.Used(PartsInUse(rule.Count)))};
+            trace.push_back("    "
+                + (rule.IsGoal == 1 ? Say("rule {1} fires: {2} = {3}, a complete network: the chaining stops", fired)
+                                    : Say("rule {1} fires: {2} = {3}", fired)));
         }
     }
     if (Found != 1)
-        trace.push_back("  no complete network is established");
+        trace.push_back("  " + Say("no complete network is established"));
 }
 
 void TraceBackward(const TStepsSeen& steps, const std::string& indent, std::vector<std::string>& trace)
 {
     for (const TStepSeen& seen : steps) {
         if (seen.Step == TStep::Goal)
-            trace.push_back(indent + "Needed: " + Spaced(seen.List));
+            trace.push_back(indent + Say("Needed: {1}", {Titles(seen.List)}));
         else if (seen.Step == TStep::Expanded)
-            trace.push_back(indent + Title(seen.Subject) + " expanded: " + Spaced(seen.List));
+            trace.push_back(indent + Say("{1} expanded: {2}", {Title(seen.Subject), Titles(seen.List)}));
     }
     if (ChainFault == TChainFault::Cycle)
-        trace.push_back(indent + Title(FaultId) + " is its own constituent: nothing is expanded");
+        trace.push_back(indent + Say("{1} is its own constituent: nothing is expanded", {Title(FaultId)}));
     else if (ChainFault == TChainFault::NeededFull)
-        trace.push_back(indent + "Needed would hold more than " + std::to_string(MaxNeeded)
-            + " entries: the expansion stops");
+        trace.push_back(indent
+            + Say("Needed would hold more than {1} entries: the expansion stops", {std::to_string(MaxNeeded)}));
 }
 
 void TraceHypothesis(const TStepsSeen& steps, std::span<const std::int32_t> chosen,
     std::span<const std::int32_t> goals, const inference::TResultOutcome& outcome, std::vector<std::string>& trace)
 {
-    trace.push_back("Hypothesis check of the goal " + Titles(goals) + " against the chosen components "
-        + Spaced(chosen) + ":");
+    trace.push_back(
+        Say("Hypothesis check of the goal {1} against the chosen components {2}:", {Titles(goals), Titles(chosen)}));
     const bool reduced = std::any_of(steps.begin(), steps.end(),
         [](const TStepSeen& seen) { return seen.Step == TStep::Reduced; });
     if (reduced) {
-        trace.push_back("  the chosen derived facts replaced by their constituents:");
+        trace.push_back("  " + Say("the chosen derived facts replaced by their constituents:"));
         for (const TStepSeen& seen : steps)
             if (seen.Step == TStep::Reduced)
-                trace.push_back("    " + Title(Rules[seen.Subject].Id) + ": " + Spaced(seen.List));
+                trace.push_back("    " + Title(Rules[seen.Subject].Id) + ": " + Titles(seen.List));
     }
     if (ChainFault == TChainFault::SelectedFull) {
-        trace.push_back("  replacing " + Title(FaultId) + " takes too many entries: the check stops");
+        trace.push_back("  " + Say("replacing {1} takes too many entries: the check stops", {Title(FaultId)}));
         return;
     }
     if (ChainFault == TChainFault::Cycle) {
-        trace.push_back("  " + Title(FaultId) + " is its own constituent: the check stops");
+        trace.push_back("  " + Say("{1} is its own constituent: the check stops", {Title(FaultId)}));
         return;
     }
-    trace.push_back("  backward chaining of the goal:");
+    trace.push_back("  " + Say("backward chaining of the goal:"));
     TraceBackward(steps, "    ", trace);
     if (ChainFault != TChainFault::None)
         return;
@@ -132,9 +134,9 @@ void TraceHypothesis(const TStepsSeen& steps, std::span<const std::int32_t> chos
     for (const TStepSeen& seen : steps)
         if (seen.Step == TStep::Cancelled)
             cancelled.push_back(seen.Subject);
-    trace.push_back(cancelled.empty() ? "  nothing cancels" : "  cancelled in pairs: " + Titles(cancelled));
-    trace.push_back("  left in Needed, missing: " + Spaced(outcome.MissingIds));
-    trace.push_back("  left of the chosen, superfluous: " + Spaced(outcome.SurplusIds));
+    trace.push_back("  " + (cancelled.empty() ? Say("nothing cancels") : Say("cancelled in pairs: {1}", {Titles(cancelled)})));
+    trace.push_back("  " + Say("left in Needed, missing: {1}", {Titles(outcome.MissingIds)}));
+    trace.push_back("  " + Say("left of the chosen, superfluous: {1}", {Titles(outcome.SurplusIds)}));
 }
 
 char KindLetter(inference::TConsultKind kind)
@@ -244,14 +246,14 @@ TConsultation Consult(const std::vector<TChoice>& choices)
         TraceForward(steps, chosen, trace);
         break;
     case inference::TConsultKind::GoalOnly:
-        trace.push_back("Backward chaining of the goal " + Titles(goals) + ":");
+        trace.push_back(Say("Backward chaining of the goal {1}:", {Titles(goals)}));
         TraceBackward(steps, "  ", trace);
         break;
     case inference::TConsultKind::Hypothesis:
         TraceHypothesis(steps, chosen, goals, outcome, trace);
         break;
     case inference::TConsultKind::Nothing:
-        trace.push_back("Nothing was chosen: no chaining runs.");
+        trace.push_back(Say("Nothing was chosen: no chaining runs."));
         break;
     }
     inference::EndConsultation();

@@ -12,6 +12,7 @@
 #include "check.h"
 #include "consult.h"
 #include "graph.h"
+#include "messages.h"
 #include "nearest.h"
 #include "records.h"
 
@@ -427,9 +428,11 @@ int Check(TInput& input)
         for (const kbtool::TProblem& problem : problems)
             Out((problem.Warning ? "warning: " : "") + problem.Kind + ": " + OneLine(problem.Text) + "\n");
         if (problems.empty())
-            Err(input.Path + ": no problems found");
+            Err(input.Path + ": " + kbtool::Say("no problems found"));
         else if (errors == 0)
-            Err(input.Path + ": no errors, " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings"));
+            Err(input.Path + ": "
+                + kbtool::SayN("no errors, {1} warning", "no errors, {1} warnings", (unsigned long)(warnings),
+                    {std::to_string(warnings)}));
     }
     return errors == 0 && (warnings == 0 || !input.Args.Strict) ? ExitOk : ExitFailed;
 }
@@ -454,7 +457,7 @@ void OutList(const std::string& indent, const std::string& caption, const std::v
 void OutMessages(const std::vector<std::string>& messages)
 {
     for (const std::string& message : messages)
-        Out("Message: " + OneLine(message) + "\n");
+        Out(kbtool::Say("Message: {1}", {OneLine(message)}) + "\n");
 }
 
 int Consult(TInput& input)
@@ -511,17 +514,18 @@ int Nearest(TInput& input)
     }
     OutMessages(refusals);
     for (const kbtool::TNearness& item : list) {
-        std::string head = kbtool::Title(item.Id) + (item.Network ? "" : ", an assembly");
+        std::string head = item.Network ? kbtool::Title(item.Id) : kbtool::Say("{1}, an assembly", {kbtool::Title(item.Id)});
         if (!item.Faulty)
-            head += ": " + std::to_string(item.Distance) + (item.Distance == 1 ? " component off" : " components off");
+            head = kbtool::SayN("{1}: {2} component off", "{1}: {2} components off", (unsigned long)(item.Distance),
+                {head, std::to_string(item.Distance)});
         Out(head + "\n");
         OutList("  ", "Не хватает компонентов", item.Missing);
         OutList("  ", "Лишние компоненты", item.Surplus);
         for (const std::string& message : item.Messages)
-            Out("  Message: " + OneLine(message) + "\n");
+            Out("  " + kbtool::Say("Message: {1}", {OneLine(message)}) + "\n");
     }
     if (list.empty())
-        Err(input.Path + (all ? ": the base has no derived facts" : ": the base has no networks"));
+        Err(input.Path + ": " + (all ? kbtool::Say("the base has no derived facts") : kbtool::Say("the base has no networks")));
     return status;
 }
 
@@ -846,6 +850,9 @@ int Run(int argc, char* argv[])
         if (sub.get_option(name)->count() == 0)
             return UsageError(command->Name, std::string("missing ") + name);
 
+    // What scripts read stays English whatever the locale.
+    if (args.Json || command->Run == Graph)
+        kbtool::EnglishMessages();
     TInput input{*command, args, args.Files.front(), {}};
     if (command->Start == TStart::Records && !Read(input.Path, input.Read))
         return ExitFailed;
@@ -859,6 +866,7 @@ int Run(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
     int status = ExitFailed;
+    kbtool::StartMessages();
     try {
         status = Run(argc, argv);
     } catch (const std::bad_alloc&) {

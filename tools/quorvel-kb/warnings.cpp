@@ -1,4 +1,5 @@
 #include "warnings.h"
+#include "messages.h"
 
 #include "kb/facttitle.h"
 #include "kb/kbtext.h"
@@ -30,14 +31,6 @@ std::vector<std::int32_t> PartsOf(const TKbRecord& record)
     for (int m = 1; m <= record.Count; ++m)
         parts.push_back(record.Parts[m]);
     return parts;
-}
-
-std::string Spaced(const std::vector<std::int32_t>& ids)
-{
-    std::string text;
-    for (const std::int32_t id : ids)
-        text += (text.empty() ? "" : " ") + std::to_string(id);
-    return text;
 }
 
 bool IsLatin(unsigned char byte)
@@ -77,8 +70,9 @@ public:
         Warnings.push_back({std::move(kind), std::move(ids), std::move(text), true});
     }
 
-    // One warning for the group: its titles, then what they share.
-    void WarnOfGroup(std::string kind, const std::vector<const TKbRecord*>& group, const std::string& shared)
+    // One warning for the group: the text with {1} the group's titles and {2} the detail.
+    void WarnOfGroup(std::string kind, const std::vector<const TKbRecord*>& group, const char* text,
+        const std::string& detail = {})
     {
         std::vector<std::int32_t> ids;
         std::string titles;
@@ -86,7 +80,7 @@ public:
             ids.push_back(record->Id);
             titles += (titles.empty() ? "" : ", ") + Title(*record);
         }
-        Warn(std::move(kind), ids, titles + shared);
+        Warn(std::move(kind), ids, Say(text, {titles, detail}));
     }
 
     void Unused()
@@ -96,11 +90,12 @@ public:
                 continue;
             if (record->Count <= 0 && record->IsGoal == 0)
                 Warn("unused-component", {record->Id},
-                    Title(*record) + " is a component that no rule uses: no consultation makes anything of it");
+                    Say("{1} is a component that no rule uses: no consultation makes anything of it", {Title(*record)}));
             else if (LoadsAsRule(*record) && record->IsGoal != 1)
                 Warn("unused-assembly", {record->Id},
-                    Title(*record) + " is an assembly that no rule uses, and not a network: no consultation "
-                                     "answers with it but a goal-only one");
+                    Say("{1} is an assembly that no rule uses, and not a network: no consultation answers with it but "
+                        "a goal-only one",
+                        {Title(*record)}));
         }
     }
 
@@ -122,9 +117,13 @@ public:
             const auto& same = byParts[parts];
             if (same.size() < 2)
                 continue;
+            std::string titles;
+            for (const std::int32_t part : parts)
+                titles += (titles.empty() ? "" : ", ") + TitleOf(part);
             WarnOfGroup("same-constituents", same,
-                " have the same constituents (" + Spaced(parts)
-                    + "): a choice that gives one gives the others, and no answer tells them apart");
+                N("{1} have the same constituents ({2}): a choice that gives one gives the others, and no answer "
+                  "tells them apart"),
+                titles);
         }
     }
 
@@ -140,9 +139,9 @@ public:
                     || !reported.insert(part).second)
                     continue;
                 Warn("network-in-network", {record->Id, part},
-                    "the network " + Title(*record) + " has the network " + Title(*inner->second)
-                        + " among its constituents, so forward chaining stops at that one first: an assembly "
-                          "was probably meant");
+                    Say("the network {1} has the network {2} among its constituents, so forward chaining stops at "
+                        "that one first: an assembly was probably meant",
+                        {Title(*record), Title(*inner->second)}));
             }
         }
     }
@@ -160,13 +159,14 @@ public:
                 if (times < 2 || std::find(parts.begin(), parts.begin() + m, parts[m]) != parts.begin() + m)
                     continue;
                 ids.push_back(parts[m]);
-                repeats += (repeats.empty() ? "" : ", ") + TitleOf(parts[m]) + " " + std::to_string(times) + " times";
+                repeats += (repeats.empty() ? "" : ", ")
+                    + SayN("{1} {2} time", "{1} {2} times", (unsigned long)(times), {TitleOf(parts[m]), std::to_string(times)});
             }
             if (ids.size() > 1)
                 Warn("repeated-constituent", ids,
-                    Title(*record) + " has " + repeats
-                        + ": components → network counts a constituent once, so a single one is enough there, "
-                          "while the hypothesis check counts every one");
+                    Say("{1} has {2}: components → network counts a constituent once, so a single one is enough "
+                        "there, while the hypothesis check counts every one",
+                        {Title(*record), repeats}));
         }
     }
 
@@ -189,8 +189,8 @@ public:
             if (!alike)
                 continue;
             WarnOfGroup("look-alike-names", same,
-                " read alike: they differ only in case, ё and е, blanks, or Latin letters that look like "
-                "Cyrillic ones");
+                N("{1} read alike: they differ only in case, ё and е, blanks, or Latin letters that look like "
+                  "Cyrillic ones"));
         }
     }
 
@@ -210,8 +210,8 @@ public:
                 }
                 if (latin && cyrillic) {
                     Warn("mixed-alphabets", {record->Id},
-                        Title(*record) + " mixes Latin and Cyrillic letters in the word «"
-                            + kb::EscapedName(TName::FromBytes(name.substr(from, to - from))) + "»");
+                        Say("{1} mixes Latin and Cyrillic letters in the word «{2}»",
+                            {Title(*record), kb::EscapedName(TName::FromBytes(name.substr(from, to - from)))}));
                     break;
                 }
                 from = to + 1;

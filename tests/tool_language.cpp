@@ -1,0 +1,211 @@
+// quorvel-kb in the user's language: the explanations of consult and nearest and the
+// findings of check in Russian under a Russian locale, from the catalogue that the build
+// compiles, and in English otherwise; what scripts read (JSON, the graph) English in
+// every locale; and a catalogue whose translations keep every argument of their texts.
+
+#include "support/cases.h"
+#include "support/filetest.h"
+#include "support/odd_base.h"
+#include "support/tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+using oddbase::Bytes;
+using oddbase::Record;
+
+namespace {
+
+const std::string Lan = std::string(QUORVEL_EXAMPLES) + "/lan.dat";
+constexpr const char* Broken = "BROKEN"; // stands for a base with a constituent that no fact is
+
+struct TLocale {
+    const char* Name;
+    std::vector<std::string> Env;
+    bool Russian;
+    bool NeedsRuLocale; // ru_RU.UTF-8 must have been generated on the machine
+};
+
+const TLocale Locales[] = {
+    {"LanguageRuOverCUtf8", {"LC_ALL=C.UTF-8", "LANGUAGE=ru"}, true, false},
+    {"LcAllRuRu", {"LC_ALL=ru_RU.UTF-8", "LANGUAGE="}, true, true},
+    {"LangRuRu", {"LC_ALL=", "LC_MESSAGES=", "LANG=ru_RU.UTF-8", "LANGUAGE="}, true, true},
+    // The C locale is English whatever LANGUAGE asks for, as gettext has it.
+    {"CWithLanguageRu", {"LC_ALL=C", "LANGUAGE=ru"}, false, false},
+    {"CUtf8", {"LC_ALL=C.UTF-8", "LANGUAGE="}, false, false},
+};
+
+struct TExplanation {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Russian; // a whole line of the output, standard output then standard error
+    std::string English;
+};
+
+const TExplanation Explanations[] = {
+    {"HypothesisCheck", {"consult", Lan, "--component-ids", "24,13,18", "--goal-id", "31"},
+        "Проверка гипотезы: цель «Сеть 100BASE-TX на коммутаторе» (31), выбранные компоненты «Рабочая станция на "
+        "витой паре» (24), «Коммутатор 100BASE-TX» (13), «Маршрутизатор» (18):",
+        "Hypothesis check of the goal «Сеть 100BASE-TX на коммутаторе» (31) against the chosen components «Рабочая "
+        "станция на витой паре» (24), «Коммутатор 100BASE-TX» (13), «Маршрутизатор» (18):"},
+    {"HypothesisMissing", {"consult", Lan, "--component-ids", "24,13,18", "--goal-id", "31"},
+        "  осталось среди необходимых, не хватает: «Персональный компьютер» (1), «Сетевой адаптер 10/100 Мбит/с "
+        "(RJ-45)» (3), «Витая пара категории 5» (10), «Разъём RJ-45» (11) ×2",
+        "  left in Needed, missing: «Персональный компьютер» (1), «Сетевой адаптер 10/100 Мбит/с (RJ-45)» (3), "
+        "«Витая пара категории 5» (10), «Разъём RJ-45» (11) ×2"},
+    {"HypothesisReduced", {"consult", Lan, "--component-ids", "24,13,18", "--goal-id", "31"},
+        "  выбранные производные факты заменены своими составляющими:",
+        "  the chosen derived facts replaced by their constituents:"},
+    {"ForwardChaining", {"consult", Lan, "--component-ids", "24,24,13"},
+        "    срабатывает правило 11: «Сеть 100BASE-TX на коммутаторе» (31) = «Рабочая станция на витой паре» (24) ×2, "
+        "«Коммутатор 100BASE-TX» (13), законченная сеть: вывод останавливается",
+        "    rule 11 fires: «Сеть 100BASE-TX на коммутаторе» (31) = «Рабочая станция на витой паре» (24) ×2, "
+        "«Коммутатор 100BASE-TX» (13), a complete network: the chaining stops"},
+    {"BackwardChaining", {"consult", Lan, "--goal-id", "34"},
+        "  «Беспроводная сеть Wi-Fi» (34) раскрывается: «Беспроводная рабочая станция» (25) ×2, «Точка доступа Wi-Fi» (14)",
+        "  «Беспроводная сеть Wi-Fi» (34) expanded: «Беспроводная рабочая станция» (25) ×2, «Точка доступа Wi-Fi» (14)"},
+    {"NothingChosen", {"consult", Lan}, "Ничего не выбрано: вывод не выполняется.",
+        "Nothing was chosen: no chaining runs."},
+    {"NearestDistance", {"nearest", Lan, "--component-ids", "1,13"},
+        "«Сеть 100BASE-TX на коммутаторе» (31): отличаются 9 компонентов",
+        "«Сеть 100BASE-TX на коммутаторе» (31): 9 components off"},
+    {"CheckWarning", {"check", Lan},
+        "warning: repeated-constituent: «Кабель RG-58 с BNC-коннекторами» (Id 21): «BNC-коннектор» (Id 6) 2 раза; "
+        "компоненты → сеть считает составляющую один раз, так что там хватает одной, а проверка гипотезы считает каждую",
+        "warning: repeated-constituent: «Кабель RG-58 с BNC-коннекторами» (Id 21) has «BNC-коннектор» (Id 6) 2 times: "
+        "components → network counts a constituent once, so a single one is enough there, while the hypothesis check "
+        "counts every one"},
+    {"CheckCount", {"check", Lan}, "quorvel-kb: " + Lan + ": ошибок нет, 8 предупреждений",
+        "quorvel-kb: " + Lan + ": no errors, 8 warnings"},
+    {"CheckError", {"check", Broken}, "missing-constituent: «Сеть» (Id 2): составляющая Id 9, а такого факта нет",
+        "missing-constituent: «Сеть» (Id 2) has the constituent Id 9, which no fact is"},
+    {"CheckNeverDerived", {"check", Broken},
+        "never-derived: «Сеть» (Id 2) нельзя собрать из простых компонентов: нужны факты с Id 9, а их нет",
+        "never-derived: «Сеть» (Id 2) can never be assembled from its simple components: it needs 9, which no fact is"},
+};
+
+bool HasRuLocale()
+{
+    const locale_t locale = ::newlocale(LC_ALL_MASK, "ru_RU.UTF-8", locale_t(nullptr));
+    if (locale == locale_t(nullptr))
+        return false;
+    ::freelocale(locale);
+    return true;
+}
+
+// How often the line stands whole in the text.
+int LineCount(const std::string& text, const std::string& line)
+{
+    const std::string framed = "\n" + text;
+    int count = 0;
+    for (std::size_t at = 0; (at = framed.find("\n" + line + "\n", at)) != std::string::npos; at += line.size() + 1)
+        ++count;
+    return count;
+}
+
+class LanguageTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteBytes(BrokenBase, Bytes({Record(1, "Кабель"), Record(2, "Сеть", {1, 9}, 1)}));
+    }
+
+    TRun Run(std::vector<std::string> args, const std::vector<std::string>& env)
+    {
+        for (std::string& arg : args)
+            if (arg == Broken)
+                arg = BrokenBase;
+        TRunOptions options;
+        options.Env = env;
+        return Kb(args, options);
+    }
+
+    TTempDir Dir;
+    const std::string BrokenBase = Dir / "broken.dat";
+};
+
+class ExplanationTest : public LanguageTest,
+                        public testing::WithParamInterface<std::tuple<TExplanation, TLocale>> {};
+
+TEST_P(ExplanationTest, IsInTheLanguageOfTheLocale)
+{
+    const auto& [explanation, locale] = GetParam();
+    if (locale.NeedsRuLocale && !HasRuLocale())
+        GTEST_SKIP() << "no ru_RU.UTF-8 locale on this machine (scripts/deps.sh test generates it)";
+    const TRun run = Run(explanation.Args, locale.Env);
+    ASSERT_GE(run.Status, 0);
+    const std::string output = run.Out + run.Err;
+    EXPECT_EQ(LineCount(output, locale.Russian ? explanation.Russian : explanation.English), 1) << output;
+    EXPECT_EQ(LineCount(output, locale.Russian ? explanation.English : explanation.Russian), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Language, ExplanationTest, testing::Combine(testing::ValuesIn(Explanations), testing::ValuesIn(Locales)),
+    [](const testing::TestParamInfo<std::tuple<TExplanation, TLocale>>& info) {
+        return std::string(std::get<0>(info.param).Name) + "_" + std::get<1>(info.param).Name;
+    });
+
+// JSON and the graph are read by scripts: the same bytes in Russian as in C.
+TEST_F(LanguageTest, WhatScriptsReadStaysEnglish)
+{
+    const std::vector<std::string> russian{"LC_ALL=C.UTF-8", "LANGUAGE=ru"};
+    const std::vector<std::string> c{"LC_ALL=C", "LANGUAGE="};
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"consult", Lan, "--component-ids", "24,13,18", "--goal-id", "31", "--json"},
+             {"nearest", Lan, "--component-ids", "1,13", "--json"}, {"check", Lan, "--json"},
+             {"check", Broken, "--json"}, {"graph", Broken}}) {
+        const TRun inRussian = Run(args, russian);
+        const TRun inC = Run(args, c);
+        EXPECT_EQ(inRussian.Out, inC.Out) << args.front();
+        EXPECT_EQ(inRussian.Err, inC.Err) << args.front();
+        EXPECT_EQ(inRussian.Status, inC.Status) << args.front();
+    }
+    EXPECT_NE(Run({"check", Broken, "--json"}, russian).Out.find("has the constituent Id 9, which no fact is"),
+        std::string::npos);
+}
+
+// A translation that drops or invents a {N} would print a text without its fact, or with
+// a stray brace: every msgstr holds the arguments of its msgid.
+TEST(Catalogue, TranslationsKeepTheArgumentsOfTheirTexts)
+{
+    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tools/quorvel-kb/po/ru.po");
+    ASSERT_TRUE(in) << "no tools/quorvel-kb/po/ru.po";
+    // Entries as (keyword, text), the continuation lines joined.
+    std::vector<std::pair<std::string, std::string>> fields;
+    const std::regex field(R"re(^(msgid|msgid_plural|msgstr(?:\[\d\])?) "(.*)"$)re");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, field))
+            fields.emplace_back(match[1], match[2]);
+        else if (line.size() >= 2 && line.front() == '"' && !fields.empty())
+            fields.back().second += line.substr(1, line.size() - 2);
+    }
+    const auto arguments = [](const std::string& text) {
+        std::multiset<std::string> found;
+        const std::regex argument(R"(\{[1-9]\})");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), argument); it != std::sregex_iterator(); ++it)
+            found.insert(it->str());
+        return found;
+    };
+    int entries = 0;
+    std::multiset<std::string> expected;
+    std::string msgid;
+    for (const auto& [keyword, text] : fields) {
+        if (keyword == "msgid") {
+            msgid = text;
+            expected = arguments(text);
+            ++entries;
+        } else if (keyword.rfind("msgstr", 0) == 0 && !msgid.empty()) {
+            EXPECT_FALSE(text.empty()) << "untranslated: " << msgid;
+            EXPECT_EQ(arguments(text), expected) << msgid << "\n  " << text;
+        }
+    }
+    EXPECT_GT(entries, 50);
+}
+
+} // namespace
