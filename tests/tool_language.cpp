@@ -12,7 +12,6 @@
 
 #include <clocale>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -177,19 +176,21 @@ TEST(Catalogue, TranslationsKeepTheArgumentsOfTheirTexts)
     ASSERT_TRUE(in) << "no tools/quorvel-kb/po/ru.po";
     // Entries as (keyword, text), the continuation lines joined.
     std::vector<std::pair<std::string, std::string>> fields;
-    const std::regex field(R"re(^(msgid|msgid_plural|msgstr(?:\[\d\])?) "(.*)"$)re");
     for (std::string line; std::getline(in, line);) {
-        std::smatch match;
-        if (std::regex_match(line, match, field))
-            fields.emplace_back(match[1], match[2]);
-        else if (line.size() >= 2 && line.front() == '"' && !fields.empty())
-            fields.back().second += line.substr(1, line.size() - 2);
+        const std::size_t open = line.find('"');
+        if (open == std::string::npos || line.back() != '"' || open + 1 >= line.size())
+            continue;
+        const std::string text = line.substr(open + 1, line.size() - open - 2);
+        if (open == 0 && !fields.empty())
+            fields.back().second += text;
+        else if (line.rfind("msg", 0) == 0)
+            fields.emplace_back(line.substr(0, line.find(' ')), text);
     }
     const auto arguments = [](const std::string& text) {
         std::multiset<std::string> found;
-        const std::regex argument(R"(\{[1-9]\})");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), argument); it != std::sregex_iterator(); ++it)
-            found.insert(it->str());
+        for (std::size_t at = 0; (at = text.find('{', at)) != std::string::npos; ++at)
+            if (at + 2 < text.size() && text[at + 1] >= '1' && text[at + 1] <= '9' && text[at + 2] == '}')
+                found.insert(text.substr(at, 3));
         return found;
     };
     int entries = 0;
