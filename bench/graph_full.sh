@@ -12,33 +12,11 @@ runs=${2:-5}
 
 command -v dot >/dev/null || { echo "$0: Graphviz's dot is not on the search path (Debian graphviz)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "$0: needs GNU time (Debian time)" >&2; exit 1; }
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-fi
-cmake --build "$build" --target quorvel-kb >/dev/null
-kb=$build/tools/quorvel-kb
+# quorvel-kb built, kb and work set, and worstcase_chain.
+. "$root/bench/common.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-chain() { # NAME-SUFFIX DOUBLED(0|1)
-    for id in $(seq 1 10); do echo "component $id \"Компонент сети № $id\""; done
-    for level in $(seq 40 -1 1); do
-        id=$((51 - level))
-        kind=assembly
-        [ "$level" -eq 40 ] && kind=network
-        if [ "$level" -eq 1 ]; then
-            parts="1 2 3 4 5 6 7 8 9 10"
-        elif [ "$level" -eq 40 ] && [ "$2" -eq 1 ]; then
-            parts="2 2 4 5 6 7 8 9 10 $((id + 1))"
-        else
-            parts="2 3 4 5 6 7 8 9 10 $((id + 1))"
-        fi
-        echo "$kind $id \"Сеть уровня $level$1\" = $parts"
-    done
-}
-chain "" 0 >"$work/chain.txt"
-chain " с именем в сорок символов" 1 >"$work/labelled.txt"
+worstcase_chain "" 0 >"$work/chain.txt"
+worstcase_chain " с именем в сорок символов" 1 >"$work/labelled.txt"
 "$kb" build "$work/chain.txt" -o "$work/chain.dat"
 "$kb" build "$work/labelled.txt" -o "$work/labelled.dat"
 

@@ -14,28 +14,11 @@ warmup=30
 # CLIPS (Debian clips) and GNU time, when missing.
 "$root/scripts/deps.sh" bench
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-fi
-cmake --build "$build" --target quorvel-kb >/dev/null
-kb=$build/tools/quorvel-kb
+# quorvel-kb built, kb and work set, and worstcase_chain.
+. "$root/bench/common.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# The worst case at full capacity: components 1..10, then the levels 40 down to 1 of a
-# chain of networks of ten constituents each (level L: components 2..10 and level L-1;
-# level 1: components 1..10), top level first, so forward chaining takes 40 passes.
-{
-    for id in $(seq 1 10); do echo "component $id \"Компонент сети № $id\""; done
-    for level in $(seq 40 -1 1); do
-        id=$((51 - level))
-        kind=assembly
-        [ "$level" -eq 40 ] && kind=network
-        if [ "$level" -eq 1 ]; then parts="1 2 3 4 5 6 7 8 9 10"; else parts="2 3 4 5 6 7 8 9 10 $((id + 1))"; fi
-        echo "$kind $id \"Сеть уровня $level\" = $parts"
-    done
-} >"$work/worstcase.txt"
+# The worst case at full capacity.
+worstcase_chain "" 0 >"$work/worstcase.txt"
 cp "$root/examples/lan.txt" "$work/lan.txt"
 
 # The text form as CLIPS rules: one rule for each derived fact with two or more
