@@ -21,6 +21,18 @@ using kb::TTextToken;
 // A title or a message may be longer than a name.
 constexpr std::size_t AnyLength = std::string::npos;
 
+// The word after "expect" for each kind.
+constexpr std::pair<const char*, TExpect> Kinds[] = {{"network", TExpect::Network}, {"needed", TExpect::Needed},
+    {"missing", TExpect::Missing}, {"superfluous", TExpect::Superfluous}, {"confirmed", TExpect::Confirmed},
+    {"message", TExpect::Message}};
+
+std::string ExpectStatement(TExpect kind)
+{
+    const auto entry = std::find_if(std::begin(Kinds), std::end(Kinds),
+        [&](const auto& given) { return given.second == kind; });
+    return "expect " + std::string(entry->first);
+}
+
 // Reads the statements of one line after its keyword, which Token holds; false with
 // Message set where the line is not well-formed.
 class TStatementReader {
@@ -133,9 +145,6 @@ private:
 
     bool Expect()
     {
-        static constexpr std::pair<const char*, TExpect> Kinds[] = {{"network", TExpect::Network},
-            {"needed", TExpect::Needed}, {"missing", TExpect::Missing}, {"superfluous", TExpect::Superfluous},
-            {"confirmed", TExpect::Confirmed}, {"message", TExpect::Message}};
         if (!Next())
             return false;
         const auto kind = std::find_if(std::begin(Kinds), std::end(Kinds),
@@ -218,25 +227,6 @@ bool SameMultiset(std::vector<std::string> a, std::vector<std::string> b)
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     return a == b;
-}
-
-std::string ExpectStatement(TExpect kind)
-{
-    switch (kind) {
-    case TExpect::Network:
-        return "expect network";
-    case TExpect::Needed:
-        return "expect needed";
-    case TExpect::Missing:
-        return "expect missing";
-    case TExpect::Superfluous:
-        return "expect superfluous";
-    case TExpect::Confirmed:
-        return "expect confirmed";
-    case TExpect::Message:
-        break;
-    }
-    return "expect message";
 }
 
 } // namespace
