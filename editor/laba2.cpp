@@ -347,10 +347,12 @@ void TForm1::SpeedButton9Click(QObject* /*Sender*/)
     ListBox1->setFocus(Qt::OtherFocusReason);
 }
 
-bool TForm1::ShowRefusal(kb::TAddRefusal refusal)
+bool TForm1::ShowAdded(const kb::TAdded& added)
 {
-    switch (refusal) {
+    switch (added.Refusal) {
     case kb::TAddRefusal::None:
+        ListBox1->Add(NameText(Facts[added.Fact].Name));
+        emit FactAdded(added.Fact, added.Rule);
         return true;
     case kb::TAddRefusal::NoPicks:
         platform::ShowMessage(MsgWrongData);
@@ -383,22 +385,12 @@ bool TForm1::ShowRefusal(kb::TAddRefusal refusal)
 
 bool TForm1::AddSimpleFact()
 {
-    const kb::TAdded added = kb::AddSimpleFact(Edit1->text().toStdString());
-    if (added.Refusal != kb::TAddRefusal::None)
-        return ShowRefusal(added.Refusal);
-    ListBox1->Add(NameText(Facts[added.Fact].Name));
-    emit FactAdded(added.Fact, 0);
-    return true;
+    return ShowAdded(kb::AddSimpleFact(Edit1->text().toStdString()));
 }
 
 bool TForm1::AddComplexFact()
 {
-    const kb::TAdded added = kb::AddDerivedFact(Edit1->text().toStdString());
-    if (added.Refusal != kb::TAddRefusal::None)
-        return ShowRefusal(added.Refusal);
-    ListBox1->Add(NameText(Facts[added.Fact].Name));
-    emit FactAdded(added.Fact, added.Rule);
-    return true;
+    return ShowAdded(kb::AddDerivedFact(Edit1->text().toStdString()));
 }
 
 void TForm1::SpeedButton1Click(QObject* /*Sender*/)

@@ -85,9 +85,10 @@ private:
     void ConnectEvents();
     // Empties ListBox4 and the picks together.
     void ClearPicks();
-    // Shows why the fact was not added and does what the refusal asks of the window;
-    // true when "Добавить" goes on to its last step.
-    bool ShowRefusal(kb::TAddRefusal refusal);
+    // Shows the added fact in ListBox1 and tells the main window, or shows why it was not
+    // added and does what the refusal asks of the window; true when "Добавить" goes on to
+    // its last step.
+    bool ShowAdded(const kb::TAdded& added);
 };
 
 extern TForm1* Form1;
