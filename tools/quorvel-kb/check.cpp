@@ -24,22 +24,6 @@ std::string Quoted(const TName& name)
     return kb::FactTitle(kb::EscapedName(name));
 }
 
-std::string Title(const TName& name, std::int32_t id)
-{
-    return kb::FactTitle(kb::EscapedName(name), "Id " + std::to_string(id));
-}
-
-std::string Title(const TKbRecord& record)
-{
-    return Title(record.Name, record.Id);
-}
-
-// Whether the load makes a rule of the record and keeps it.
-bool LoadsAsRule(const TKbRecord& record)
-{
-    return record.IsDerived() && record.Count <= TRule::MaxParts;
-}
-
 class TChecker {
 public:
     explicit TChecker(const std::vector<TKbRecord>& records)

@@ -1,7 +1,6 @@
 #include "warnings.h"
 #include "messages.h"
 
-#include "kb/facttitle.h"
 #include "kb/kbtext.h"
 
 #include <algorithm>
@@ -13,17 +12,6 @@ namespace kbtool {
 namespace {
 
 using kb::TKbRecord;
-
-std::string Title(const TKbRecord& record)
-{
-    return kb::FactTitle(kb::EscapedName(record.Name), "Id " + std::to_string(record.Id));
-}
-
-// Whether the load makes a rule of the record and keeps it.
-bool LoadsAsRule(const TKbRecord& record)
-{
-    return record.IsDerived() && record.Count <= TRule::MaxParts;
-}
 
 std::vector<std::int32_t> PartsOf(const TKbRecord& record)
 {
