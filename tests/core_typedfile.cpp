@@ -1,6 +1,7 @@
 // The record file against a real file system: every error text from a real failure,
 // and a rewrite that never destroys the file that was there.
 #include "support/cases.h"
+#include "support/filetest.h"
 #include "files/typedfile.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,32 +27,10 @@ constexpr std::size_t RecordSize = 96;
 
 class RecordFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        Dir = fs::temp_directory_path() / ("quorvel-rf-" + std::to_string(::getpid()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(Dir, fs::perms::owner_all, ignored);
-        fs::remove_all(Dir, ignored);
-    }
+    std::string Path(const char* name) const { return Temp / name; }
 
-    std::string Path(const char* name) const { return (Dir / name).string(); }
-
-    static void WriteBytes(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string ReadBytes(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    fs::path Dir;
+    TTempDir Temp;
+    const fs::path Dir = Temp.Path;
 };
 
 // The text of the error that body raises, or "" when it raised none.
