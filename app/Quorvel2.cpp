@@ -471,9 +471,7 @@ QString NetworkRow(int rule)
 {
     if (const int fact = FactOfRule(rule))
         return NameText(Facts[fact].Name);
-    std::vector<TName> number;
-    inference::NamesOrNumber(Rules[rule].Id, number);
-    return NameText(number.front());
+    return IdText(Rules[rule].Id);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "kb/cp1251.h"
 #include "kb/editing.h"
 #include "kb/variables.h"
-#include "inference/result.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "editor/names.h"
@@ -13,8 +12,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QValidator>
-
-#include <vector>
 
 TForm1* Form1 = nullptr;
 
@@ -398,18 +395,6 @@ void TForm1::SpeedButton1Click(QObject* /*Sender*/)
     close();
 }
 
-namespace {
-
-// A constituent whose Id no fact has, as the answer lists show such an Id: «Id».
-QString DanglingPartText(std::int32_t id)
-{
-    std::vector<TName> shown;
-    inference::NamesOrNumber(id, shown);
-    return NameText(shown.front());
-}
-
-} // namespace
-
 void TForm1::ListBox1Click(QObject* /*Sender*/)
 {
     SpeedButton2->SetEnabled(false);
@@ -419,7 +404,7 @@ void TForm1::ListBox1Click(QObject* /*Sender*/)
         return;
     for (const kb::TPartRow& part : kb::ListParts(row + 1)) {
         ListBox2->Add(part.Fact != 0 ? NameText(Facts[part.Fact].Name)
-                                     : DanglingPartText(Rules[part.Rule].Parts[part.Position]));
+                                     : IdText(Rules[part.Rule].Parts[part.Position]));
         ListBox2->SetRowData(ListBox2->Count() - 1, RuleRole, part.Rule);
         ListBox2->SetRowData(ListBox2->Count() - 1, PositionRole, part.Position);
     }
