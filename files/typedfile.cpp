@@ -883,9 +883,7 @@ void TRecordFile::Read(void* record)
     const std::size_t ahead = std::min(Ahead.size(), RecordSize);
     std::memcpy(out, Ahead.data(), ahead);
     Ahead.erase(0, ahead);
-    std::size_t got = 0;
-    if (!ReadAllAt(Fd, out + ahead, RecordSize - ahead, -1, got))
-        ThrowErrno();
+    const std::size_t got = ReadAll(Fd, out + ahead, RecordSize - ahead);
     if (ahead + got < RecordSize)
         throw EInOutError(TIoCause::ReadBeyondEnd, 0);
     Position += static_cast<long long>(RecordSize);
@@ -895,6 +893,14 @@ void WriteAll(int fd, const void* data, std::size_t size)
 {
     if (!WriteAllAt(fd, static_cast<const char*>(data), size, -1))
         ThrowErrno();
+}
+
+std::size_t ReadAll(int fd, void* data, std::size_t size)
+{
+    std::size_t got = 0;
+    if (!ReadAllAt(fd, static_cast<char*>(data), size, -1, got))
+        ThrowErrno();
+    return got;
 }
 
 void TRecordFile::Write(const void* record)

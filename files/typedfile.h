@@ -83,6 +83,10 @@ std::string SaveTarget(const std::string& path);
 // failed write, and "Disk full" when nothing more is taken.
 void WriteAll(int fd, const void* data, std::size_t size);
 
+// Reads into data from fd until it holds size bytes or fd's data ends, again after an
+// interruption; returns how many it holds. Raises the error of a failed read.
+std::size_t ReadAll(int fd, void* data, std::size_t size);
+
 // The steps of a save, for tests that stop or kill a saver at one of them.
 enum class TSaveStep {
     Locked,         // the old file is locked (or there is none)

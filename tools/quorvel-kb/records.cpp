@@ -81,22 +81,20 @@ std::string ReadText(const std::string& path, std::size_t maxBytes, bool& tooLon
         throw files::EInOutError::FromErrno(errno);
     std::string text;
     char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw files::EInOutError::FromErrno(error);
+    try {
+        for (;;) {
+            const std::size_t got = files::ReadAll(fd, buffer, sizeof buffer);
+            if (text.size() + got > maxBytes) {
+                tooLong = true;
+                break;
+            }
+            text.append(buffer, got);
+            if (got < sizeof buffer)
+                break;
         }
-        if (got == 0)
-            break;
-        if (text.size() + std::size_t(got) > maxBytes) {
-            tooLong = true;
-            break;
-        }
-        text.append(buffer, std::size_t(got));
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     ::close(fd);
     return text;
