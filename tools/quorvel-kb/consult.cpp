@@ -59,11 +59,8 @@ std::string Titles(std::span<const std::int32_t> ids)
 std::vector<std::int32_t> IdsNamed(const std::string& utf8Name)
 {
     std::vector<std::int32_t> ids;
-    std::string bytes;
-    if (!kb::Utf8ToCp1251(utf8Name, bytes))
-        return ids;
-    for (int k = 1; k <= FactCount; ++k)
-        if (Facts[k].Name.View() == bytes && std::find(ids.begin(), ids.end(), Facts[k].Id) == ids.end())
+    for (const int k : FactsNamed(utf8Name))
+        if (std::find(ids.begin(), ids.end(), Facts[k].Id) == ids.end())
             ids.push_back(Facts[k].Id);
     return ids;
 }
@@ -162,6 +159,18 @@ std::string JoinIds(const std::vector<std::int32_t>& ids)
     for (const std::int32_t id : ids)
         text += (text.empty() ? "" : ", ") + std::to_string(id);
     return text;
+}
+
+std::vector<int> FactsNamed(const std::string& utf8Name)
+{
+    std::vector<int> facts;
+    std::string bytes;
+    if (!kb::Utf8ToCp1251(utf8Name, bytes))
+        return facts;
+    for (int i = 1; i <= FactCount; ++i)
+        if (Facts[i].Name.View() == bytes)
+            facts.push_back(i);
+    return facts;
 }
 
 std::string Title(std::int32_t id)

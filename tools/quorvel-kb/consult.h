@@ -29,6 +29,9 @@ struct TConsultation {
     std::vector<std::string> Trace;    // how the answer was reached, one line each, names escaped
 };
 
+// The positions in Facts of the facts of this name.
+std::vector<int> FactsNamed(const std::string& utf8Name);
+
 // The Id that a component's name stands for; nothing with error set when no fact, or
 // facts of different Ids, have that name.
 std::optional<std::int32_t> ComponentByName(const std::string& utf8Name, std::string& error);

@@ -1,7 +1,6 @@
 #include "graph.h"
 
 #include "inference/chaining.h"
-#include "kb/cp1251.h"
 #include "kb/kbtext.h"
 #include "kb/variables.h"
 
@@ -113,18 +112,6 @@ std::string Legend(bool focus)
 }
 
 } // namespace
-
-std::vector<int> FactsNamed(const std::string& utf8Name)
-{
-    std::vector<int> facts;
-    std::string bytes;
-    if (!kb::Utf8ToCp1251(utf8Name, bytes))
-        return facts;
-    for (int i = 1; i <= FactCount; ++i)
-        if (Facts[i].Name.View() == bytes)
-            facts.push_back(i);
-    return facts;
-}
 
 std::string GraphDot(const std::vector<TProblem>& problems, const std::vector<int>& focus)
 {

@@ -9,9 +9,6 @@
 
 namespace kbtool {
 
-// The positions in Facts of the facts of this name.
-std::vector<int> FactsNamed(const std::string& utf8Name);
-
 // The base in the store as a DOT graph, every fact a node that shows its Id:
 // components as boxes, assemblies as ellipses, networks as double octagons; an edge
 // from each derived fact to each constituent, labelled with its multiplicity above 1.
