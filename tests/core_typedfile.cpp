@@ -14,7 +14,6 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -49,17 +48,14 @@ std::string ErrorOf(const std::function<void()>& body)
 bool ChildRaises(const std::string& expected, const std::function<void()>& prepare,
     const std::function<void()>& body)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    const auto child = [&] {
         prepare();
         const std::string got = ErrorOf(body);
         if (got != expected)
             std::fprintf(stderr, "expected \"%s\", got \"%s\"\n", expected.c_str(), got.c_str());
-        ::_exit(got == expected ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return got == expected ? 0 : 1;
+    };
+    return RunInChild(child, false) == 0;
 }
 
 // In a child running as root, give up the rights that would let it ignore permissions;
