@@ -454,10 +454,10 @@ void OutList(const std::string& indent, const std::string& caption, const std::v
         Out(indent + "  " + kb::EscapedName(row) + "\n");
 }
 
-void OutMessages(const std::vector<std::string>& messages)
+void OutMessages(const std::vector<std::string>& messages, const std::string& indent = {})
 {
     for (const std::string& message : messages)
-        Out(kbtool::Say("Message: {1}", {OneLine(message)}) + "\n");
+        Out(indent + kbtool::Say("Message: {1}", {OneLine(message)}) + "\n");
 }
 
 int Consult(TInput& input)
@@ -521,8 +521,7 @@ int Nearest(TInput& input)
         Out(head + "\n");
         OutList("  ", "Не хватает компонентов", item.Missing);
         OutList("  ", "Лишние компоненты", item.Surplus);
-        for (const std::string& message : item.Messages)
-            Out("  " + kbtool::Say("Message: {1}", {OneLine(message)}) + "\n");
+        OutMessages(item.Messages, "  ");
     }
     if (list.empty())
         Err(input.Path + ": " + (all ? kbtool::Say("the base has no derived facts") : kbtool::Say("the base has no networks")));
