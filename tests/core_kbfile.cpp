@@ -28,15 +28,6 @@ std::string Cp1251(const char* utf8)
     return bytes;
 }
 
-void ClearBase()
-{
-    Facts = {};
-    Rules = {};
-    RuleFact = {};
-    FactCount = 0;
-    RuleCount = 0;
-}
-
 void PutFact(int id, const std::string& cp1251Name)
 {
     storefill::AddFactBytes(id, cp1251Name);
@@ -90,7 +81,7 @@ TBaseImage Snapshot()
 // A small base that the load tests expect to find again after a refused or failed load.
 void PutPreviousBase()
 {
-    ClearBase();
+    storefill::Reset();
     PutFact(1, Cp1251("Концентратор"));
     PutFact(2, Cp1251("Витая пара"));
     PutFact(3, Cp1251("Звезда"));
@@ -112,8 +103,8 @@ std::string RecordBytes(int id, const std::string& name, int count = 0, int isGo
 
 class KbFileTest : public testing::Test {
 protected:
-    void SetUp() override { ClearBase(); }
-    void TearDown() override { ClearBase(); }
+    void SetUp() override { storefill::Reset(); }
+    void TearDown() override { storefill::Reset(); }
 
     TTempDir Dir;
 };
