@@ -3,8 +3,9 @@
 # The layers, lowest first: the core (kb, inference, files), the layer over Qt
 # (platform), the windows: the editor, then the main window and the start-up (app),
 # which make it; the editor tells the main window what changed by signals, never by an
-# include. quorvel-kb stands on the core alone.
-set(folders kb inference files platform app editor tools/quorvel-kb)
+# include. quorvel-kb stands on the core alone. The calculator's arithmetic stands on
+# nothing of the project, its window on that arithmetic and the layer over Qt.
+set(folders kb inference files platform app editor tools/quorvel-kb calculator calculator/window)
 set(rank_kb 0)
 set(rank_inference 0)
 set(rank_files 0)
@@ -13,6 +14,8 @@ set(rank_editor 2)
 set(rank_app 3)
 # What quorvel-kb may include besides its own folder.
 set(allowed_tools/quorvel-kb kb inference files)
+set(allowed_calculator "")
+set(allowed_calculator/window calculator platform)
 
 set(problems "")
 set(edges "")
