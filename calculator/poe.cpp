@@ -97,9 +97,10 @@ TPoeCheck CheckPoe(const std::vector<TPoeDevices>& devices, const TPoeSwitch& po
         + Watts(check.Margin) + ".");
     check.How.push_back("Устройств " + std::to_string(count) + " при " + std::to_string(poeSwitch.Ports)
         + " портах PoE; порты и мощность раздаются по порядку строк.");
-    check.Verdict = check.Fits ? "Коммутатор питает все " + std::to_string(count) + " устройств, запас " + Watts(check.Margin) + "."
-                               : "Коммутатор питает " + std::to_string(check.Powered) + " из " + std::to_string(count)
-            + " устройств" + (check.Margin < 0 ? "; бюджета не хватает на " + Watts(-check.Margin) : "") + ".";
+    check.Verdict = check.Fits ? "Коммутатор питает все устройства (" + std::to_string(count) + " шт.), запас "
+            + Watts(check.Margin) + "."
+                               : "Коммутатор питает не все устройства: " + std::to_string(check.Powered) + " шт. из "
+            + std::to_string(count) + (check.Margin < 0 ? "; бюджета не хватает на " + Watts(-check.Margin) : "") + ".";
     return check;
 }
 

@@ -260,6 +260,11 @@ TEST_P(PoeTest, ReservesPortPowerAndNamesWhatDoesNotFit)
     EXPECT_EQ(check.NotFitting, c.NotFitting);
     EXPECT_EQ(check.Fits, c.NotFitting.empty());
 }
+
+TEST(Poe, VerdictWhenSomeDoNotFit)
+{
+    EXPECT_EQ(CheckPoe({{0, 8}}, {120, 24, 2}).Verdict, "Коммутатор питает не все устройства: 7 шт. из 8; бюджета не хватает на 3,2 Вт.");
+}
 INSTANTIATE_TEST_SUITE_P(Cases, PoeTest, testing::ValuesIn(PoeCases),
     [](const testing::TestParamInfo<TPoeCase>& info) { return std::string(info.param.Name); });
 
@@ -271,7 +276,7 @@ TEST(Poe, HowSaysThePowerAtThePort)
                             "(IEEE 802.3af/at/bt; у самих устройств меньше: 12,95 Вт у класса 3, 25,5 Вт у класса 4, "
                             "остальное теряется в кабеле).");
     EXPECT_EQ(check.How[1], "Запас = бюджет − резерв = 150 − 121,6 = 28,4 Вт.");
-    EXPECT_EQ(check.Verdict, "Коммутатор питает все 6 устройств, запас 28,4 Вт.");
+    EXPECT_EQ(check.Verdict, "Коммутатор питает все устройства (6 шт.), запас 28,4 Вт.");
 }
 
 struct TPortsCase {
