@@ -29,7 +29,7 @@ TUpsPage::TUpsPage(QWidget* parent)
     columns->addLayout(inputs, 2);
     columns->addWidget(Result, 3);
     TabOrder({Task, LoadUnit, Load.Edit, PowerFactor.Edit, Capacity.Edit, Wanted.Edit, Efficiency.Edit,
-        Result->Verdict, Result->How});
+        Result});
     connect(Task, &QComboBox::currentIndexChanged, this, [this] { Recompute(); });
     connect(LoadUnit, &QComboBox::currentIndexChanged, this, [this] { Recompute(); });
     for (TEditField* field : {&Load, &PowerFactor, &Capacity, &Wanted, &Efficiency})
