@@ -1,6 +1,7 @@
 #include "fields.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace calcwindow {
@@ -126,6 +127,17 @@ QFormLayout* AddForm(QWidget* parent, const QString& title)
     column->addWidget(rule);
     column->addLayout(form);
     return form;
+}
+
+void LayOut(QWidget* page, const QList<QWidget*>& sections, QWidget* result)
+{
+    auto* inputs = new QVBoxLayout;
+    for (QWidget* section : sections)
+        inputs->addWidget(section);
+    inputs->addStretch(1);
+    auto* columns = new QHBoxLayout(page);
+    columns->addLayout(inputs, 2);
+    columns->addWidget(result, 3);
 }
 
 void TabOrder(const QList<QWidget*>& widgets)

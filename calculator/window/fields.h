@@ -51,6 +51,9 @@ private:
 QComboBox* AddCombo(QFormLayout* form, const QString& caption, const QStringList& items);
 // A titled group with a form inside, its fields growing with it.
 QFormLayout* AddForm(QWidget* parent, const QString& title);
+// Lays a page out: its sections down the left, its result on the right, wider.
+void LayOut(QWidget* page, const QList<QWidget*>& sections, QWidget* result);
+
 // The keyboard's order through a page's controls, first to last; null ones are left out.
 void TabOrder(const QList<QWidget*>& widgets);
 // A result's text: wrapped, selectable once the mouse presses on it, and measured once for each width that a layout asks about until its text changes, where a

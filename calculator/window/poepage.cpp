@@ -2,8 +2,6 @@
 
 #include "calculator/poe.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace calcwindow {
 
@@ -43,13 +41,7 @@ TPoePage::TPoePage(QWidget* parent)
     PortType->setCurrentIndex(1);
 
     Result = new TResultView(this);
-    auto* inputs = new QVBoxLayout;
-    inputs->addWidget(devices->parentWidget());
-    inputs->addWidget(poeSwitch->parentWidget());
-    inputs->addStretch(1);
-    auto* columns = new QHBoxLayout(this);
-    columns->addLayout(inputs, 2);
-    columns->addWidget(Result, 3);
+    LayOut(this, {devices->parentWidget(), poeSwitch->parentWidget()}, Result);
     order << Budget.Edit << Ports.Edit << PortType << Result;
     TabOrder(order);
 

@@ -2,8 +2,6 @@
 
 #include "calculator/ports.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace calcwindow {
 
@@ -18,12 +16,7 @@ TPortsPage::TPortsPage(QWidget* parent)
     Uplinks = TEditField(form, QStringLiteral("Из них каскадных (uplink)"), QStringLiteral("2"));
     Reserve = TEditField(form, QStringLiteral("Запас, %"), QStringLiteral("20"));
     Result = new TResultView(this);
-    auto* inputs = new QVBoxLayout;
-    inputs->addWidget(form->parentWidget());
-    inputs->addStretch(1);
-    auto* columns = new QHBoxLayout(this);
-    columns->addLayout(inputs, 2);
-    columns->addWidget(Result, 3);
+    LayOut(this, {form->parentWidget()}, Result);
     TabOrder({Devices.Edit, PortsPerSwitch.Edit, Uplinks.Edit, Reserve.Edit, Result});
     for (TEditField* field : {&Devices, &PortsPerSwitch, &Uplinks, &Reserve})
         connect(field->Edit, &QLineEdit::textChanged, this, [this] { Recompute(); });
