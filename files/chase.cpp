@@ -56,6 +56,9 @@ TTarget Chase(const std::string& path)
 {
     if (path.empty())
         Throw(ENOENT);
+    // Longer than any path the kernel takes, so that a load could not read it back.
+    if (path.size() >= PATH_MAX)
+        Throw(ENAMETOOLONG);
     if (path.back() == '/')
         Throw(EISDIR);
     std::deque<std::string> rest;
