@@ -20,28 +20,6 @@
 
 namespace {
 
-// The step at which a saver in a child kills itself.
-TSaveStep KillStep = TSaveStep::Locked;
-
-// Saves bytes to path in a child that kills itself at step at; true when it died so.
-bool SaveKilledAt(const std::string& path, const std::string& bytes, TSaveStep at)
-{
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        KillStep = at;
-        files::savetest::OnStep = [](TSaveStep step) {
-            if (step == KillStep)
-                ::kill(::getpid(), SIGKILL);
-        };
-        Save(path, bytes);
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 // A folder that nobody else may write, with a state folder of its own for the backups
 // that a file's folder cannot take; $XDG_STATE_HOME is put back at the end.
 class TSaveFolder {

@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -165,6 +168,28 @@ inline std::vector<std::string> LayOut(const std::string& folder, TWay way, cons
     return {"base.dat"};
 }
 
+
+// The step at which a saver in a child kills itself.
+inline TSaveStep KillStep = TSaveStep::Locked;
+
+// Saves bytes to path in a child that kills itself at step at; true when it died so.
+inline bool SaveKilledAt(const std::string& path, const std::string& bytes, TSaveStep at)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        KillStep = at;
+        files::savetest::OnStep = [](TSaveStep step) {
+            if (step == KillStep)
+                ::kill(::getpid(), SIGKILL);
+        };
+        Save(path, bytes);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
 
 } // namespace savetests
 
