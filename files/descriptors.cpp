@@ -187,7 +187,8 @@ bool TLockFile::Acquire(int dirFd, const std::string& name, TDeadline deadline)
         const int error = errno;
         if (error != EEXIST) {
             CloseFd(DirFd);
-            if (error == EACCES || error == EPERM || error == EROFS) {
+            // A folder that takes no new file (or has no room for one).
+            if (error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT) {
                 errno = error;
                 return false;
             }
