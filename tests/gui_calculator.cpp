@@ -126,6 +126,9 @@ TEST_F(CalculatorTest, TabWalksEveryFieldOfEachPageAndCtrlTabTurnsThePage)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(Window->Pages->currentIndex(), (page + 1) % Window->Pages->count());
     }
+    // And back from the first page to the last.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Window->Pages->currentIndex(), Window->Pages->count() - 1);
 }
 
 // A field typed so that it will not do shows its message beside it, and the page's result
