@@ -214,12 +214,24 @@ bool TResultText::event(QEvent* event)
     return QLabel::event(event);
 }
 
+namespace {
+
+// What a result view scrolls: its size is that of its texts' lines of a few words, where
+// a widget would measure its whole text for that narrow width, a width nobody lays it out at.
+class TResultContent : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+};
+
+} // namespace
+
 TResultView::TResultView(QWidget* parent)
     : QScrollArea(parent)
 {
     // The scroll area asks its text's height for its own width only, where the page's
     // layouts would ask it for every width they try.
-    auto* content = new QWidget(this);
+    auto* content = new TResultContent(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     Verdict = new TResultText(content, QStringLiteral("Результат"));
