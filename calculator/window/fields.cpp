@@ -1,8 +1,12 @@
 #include "fields.h"
 
 #include <QEvent>
+#include <QStyleOptionComboBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace calcwindow {
 
@@ -91,13 +95,47 @@ void TEditField::SetCaption(const QString& caption)
         Message->setAccessibleName(caption + QStringLiteral(": ошибка"));
 }
 
+namespace {
+
+// A drop-down list sized by a length of 24 characters and room for an icon rather than by
+// measuring every item (the form widens it anyway), as a combo box told to adjust to its
+// minimum contents length would be, without the list's popup that telling it makes at once.
+class TLengthCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    QSize sizeHint() const override
+    {
+        if (!Hint.isValid()) {
+            const QFontMetrics metrics = fontMetrics();
+            QSize size(24 * metrics.horizontalAdvance(QLatin1Char('X')) + iconSize().width() + 4,
+                std::max(int(std::ceil(QFontMetricsF(metrics).height())), 14) + 2);
+            size.setHeight(std::max(size.height(), iconSize().height() + 2));
+            QStyleOptionComboBox option;
+            initStyleOption(&option);
+            Hint = style()->sizeFromContents(QStyle::CT_ComboBox, &option, size, this);
+        }
+        return Hint;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            Hint = QSize();
+        QComboBox::changeEvent(event);
+    }
+
+private:
+    mutable QSize Hint;
+};
+
+} // namespace
+
 QComboBox* AddCombo(QFormLayout* form, const QString& caption, const QStringList& items)
 {
-    auto* combo = new QComboBox(form->parentWidget());
+    auto* combo = new TLengthCombo(form->parentWidget());
     combo->addItems(items);
-    // Sized by a length rather than by measuring every item; the form widens it anyway.
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(24);
     combo->setAccessibleName(caption);
     auto* label = new QLabel(caption, form->parentWidget());
     label->setBuddy(combo);
