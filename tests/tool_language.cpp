@@ -23,6 +23,7 @@ namespace {
 
 const std::string Lan = std::string(QUORVEL_EXAMPLES) + "/lan.dat";
 constexpr const char* Broken = "BROKEN"; // stands for a base with a constituent that no fact is
+constexpr const char* Unmarked = "UNMARKED"; // stands for a copy of lan.dat without its marks
 
 struct TLocale {
     const char* Name;
@@ -74,19 +75,37 @@ const TExplanation Explanations[] = {
     {"NearestDistance", {"nearest", Lan, "--component-ids", "1,13"},
         "«Сеть 100BASE-TX на коммутаторе» (31): отличаются 9 компонентов",
         "«Сеть 100BASE-TX на коммутаторе» (31): 9 components off"},
-    {"CheckWarning", {"check", Lan},
-        "warning: repeated-constituent: «Кабель RG-58 с BNC-коннекторами» (Id 21): «BNC-коннектор» (Id 6) 2 раза; "
-        "компоненты → сеть считает составляющую один раз, так что там хватает одной, а проверка гипотезы считает каждую",
-        "warning: repeated-constituent: «Кабель RG-58 с BNC-коннекторами» (Id 21) has «BNC-коннектор» (Id 6) 2 times: "
-        "components → network counts a constituent once, so a single one is enough there, while the hypothesis check "
-        "counts every one"},
-    {"CheckCount", {"check", Lan}, "quorvel-kb: " + Lan + ": ошибок нет, 8 предупреждений",
-        "quorvel-kb: " + Lan + ": no errors, 8 warnings"},
-    {"CheckError", {"check", Broken}, "missing-constituent: «Сеть» (Id 2): составляющая Id 9, а такого факта нет",
-        "missing-constituent: «Сеть» (Id 2) has the constituent Id 9, which no fact is"},
+    {"CheckWarning", {"check", Unmarked},
+        "warning: repeated-constituent: составляющая повторяется в правиле: для подбора сети по компонентам она нужна "
+        "один раз, для проверки гипотезы — столько раз, сколько указана: «Кабель RG-58 с BNC-коннекторами» (Id 21): "
+        "«BNC-коннектор» (Id 6) 2 раза; «Патч-корд UTP категории 5» (Id 22): «Разъём RJ-45» (Id 11) 2 раза; «Сеть с "
+        "выделенным файловым сервером» (Id 29): «Рабочая станция на витой паре» (Id 24) 2 раза; «Сеть с выходом в "
+        "Интернет» (Id 30): «Рабочая станция на витой паре» (Id 24) 2 раза; «Сеть 100BASE-TX на коммутаторе» (Id 31): "
+        "«Рабочая станция на витой паре» (Id 24) 2 раза; «Сеть 10BASE-T на концентраторе» (Id 32): «Рабочая станция на "
+        "витой паре» (Id 24) 2 раза; «Сеть 10BASE2 на тонком коаксиале» (Id 33): «Рабочая станция 10BASE2» (Id 23) 2 "
+        "раза; «Беспроводная сеть Wi-Fi» (Id 34): «Беспроводная рабочая станция» (Id 25) 2 раза",
+        "warning: repeated-constituent: a constituent repeated in a rule: finding a network from components needs it "
+        "once, the hypothesis check as often as the rule has it: «Кабель RG-58 с BNC-коннекторами» (Id 21) has "
+        "«BNC-коннектор» (Id 6) 2 times; «Патч-корд UTP категории 5» (Id 22) has «Разъём RJ-45» (Id 11) 2 times; «Сеть "
+        "с выделенным файловым сервером» (Id 29) has «Рабочая станция на витой паре» (Id 24) 2 times; «Сеть с выходом в "
+        "Интернет» (Id 30) has «Рабочая станция на витой паре» (Id 24) 2 times; «Сеть 100BASE-TX на коммутаторе» (Id "
+        "31) has «Рабочая станция на витой паре» (Id 24) 2 times; «Сеть 10BASE-T на концентраторе» (Id 32) has «Рабочая "
+        "станция на витой паре» (Id 24) 2 times; «Сеть 10BASE2 на тонком коаксиале» (Id 33) has «Рабочая станция "
+        "10BASE2» (Id 23) 2 times; «Беспроводная сеть Wi-Fi» (Id 34) has «Беспроводная рабочая станция» (Id 25) 2 "
+        "times"},
+    {"CheckCount", {"check", Unmarked}, "quorvel-kb: UNMARKED: ошибок нет, 8 предупреждений",
+        "quorvel-kb: UNMARKED: no errors, 8 warnings"},
+    {"CheckMarked", {"check", Lan},
+        "quorvel-kb: " + Lan + ": ошибок и предупреждений нет, 8 находок отмечены как задуманные",
+        "quorvel-kb: " + Lan + ": no errors or warnings, 8 findings marked as meant"},
+    {"CheckError", {"check", Broken},
+        "error: missing-constituent: составляющая, которой нет среди фактов: у «Сеть» (Id 2) составляющая Id 9",
+        "error: missing-constituent: a constituent that no fact is: «Сеть» (Id 2) has the constituent Id 9"},
     {"CheckNeverDerived", {"check", Broken},
-        "never-derived: «Сеть» (Id 2) нельзя собрать из простых компонентов: нужны факты с Id 9, а их нет",
-        "never-derived: «Сеть» (Id 2) can never be assembled from its simple components: it needs 9, which no fact is"},
+        "error: never-derived: сеть, которую нельзя собрать из её простых компонентов: «Сеть» (Id 2) нужны факты с Id "
+        "9, а их нет",
+        "error: never-derived: a network that can never be assembled from its simple components: «Сеть» (Id 2) needs "
+        "9, which no fact is"},
 };
 
 bool HasRuLocale()
@@ -113,6 +132,7 @@ protected:
     void SetUp() override
     {
         WriteBytes(BrokenBase, Bytes({Record(1, "Кабель"), Record(2, "Сеть", {1, 9}, 1)}));
+        WriteBytes(UnmarkedBase, ReadBytes(Lan));
     }
 
     TRun Run(std::vector<std::string> args, const std::vector<std::string>& env)
@@ -120,13 +140,20 @@ protected:
         for (std::string& arg : args)
             if (arg == Broken)
                 arg = BrokenBase;
+            else if (arg == Unmarked)
+                arg = UnmarkedBase;
         TRunOptions options;
         options.Env = env;
-        return Kb(args, options);
+        TRun run = Kb(args, options);
+        for (std::string* text : {&run.Out, &run.Err})
+            for (std::size_t at; (at = text->find(UnmarkedBase)) != std::string::npos;)
+                text->replace(at, UnmarkedBase.size(), Unmarked);
+        return run;
     }
 
     TTempDir Dir;
     const std::string BrokenBase = Dir / "broken.dat";
+    const std::string UnmarkedBase = Dir / "unmarked.dat";
 };
 
 class ExplanationTest : public LanguageTest,
@@ -164,7 +191,7 @@ TEST_F(LanguageTest, WhatScriptsReadStaysEnglish)
         EXPECT_EQ(inRussian.Err, inC.Err) << args.front();
         EXPECT_EQ(inRussian.Status, inC.Status) << args.front();
     }
-    EXPECT_NE(Run({"check", Broken, "--json"}, russian).Out.find("has the constituent Id 9, which no fact is"),
+    EXPECT_NE(Run({"check", Broken, "--json"}, russian).Out.find("has the constituent Id 9: a constituent that no fact is"),
         std::string::npos);
 }
 

@@ -220,7 +220,7 @@ void PrintTo(const TFinding& finding, std::ostream* os)
     *os << ']';
 }
 
-// The findings of one severity, "error" or "warning", that check --json gives, in order.
+// The findings of one severity, "error", "warning" or "note", that check --json gives, in order.
 std::vector<TFinding> Findings(const TRun& json, const QString& severity)
 {
     std::vector<TFinding> found;
@@ -236,43 +236,46 @@ std::vector<TFinding> Findings(const TRun& json, const QString& severity)
     return found;
 }
 
-// The lines of check's text that start with prefix, without it ("" for the errors, which
-// come first).
+// The lines of check's text that start with prefix ("error: ", "warning: "), without it.
 std::vector<std::string> FindingLines(const std::string& out, const std::string& prefix)
 {
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
         const std::string line = out.substr(at, out.find('\n', at) - at);
-        const bool warning = line.rfind("warning: ", 0) == 0;
-        if (warning == !prefix.empty())
+        if (line.rfind(prefix, 0) == 0)
             lines.push_back(line.substr(prefix.size()));
     }
     return lines;
 }
 
-// Each finding's line starts with its kind.
+// One line a kind, in the order the findings first give it.
 void ExpectLinesOfKinds(const std::vector<std::string>& lines, const std::vector<TFinding>& findings)
 {
-    ASSERT_EQ(lines.size(), findings.size());
+    std::vector<std::string> kinds;
+    for (const TFinding& finding : findings)
+        if (std::find(kinds.begin(), kinds.end(), finding.Kind) == kinds.end())
+            kinds.push_back(finding.Kind);
+    ASSERT_EQ(lines.size(), kinds.size());
     for (std::size_t k = 0; k < lines.size(); ++k)
-        EXPECT_EQ(lines[k].rfind(findings[k].Kind + ": ", 0), 0u) << lines[k];
+        EXPECT_EQ(lines[k].rfind(kinds[k] + ": ", 0), 0u) << lines[k];
 }
 
-// lan.dat has no errors; what it is warned of is the multiplicities of its rules, which
-// are the base's own (two workstations to a network), kept for the hypothesis check.
+// lan.dat has no errors; the multiplicities of its rules (two workstations to a network),
+// kept for the hypothesis check, are marked in lan.marks, so it passes a strict check.
 TEST_F(QuorvelKbTest, LanDatHasNoProblems)
 {
-    const TRun text = Kb({"check", LanDat});
+    const TRun text = Kb({"check", "--strict", LanDat});
     EXPECT_EQ(text.Status, 0);
-    EXPECT_TRUE(FindingLines(text.Out, "").empty()) << text.Out;
-    for (const std::string& line : FindingLines(text.Out, "warning: "))
+    EXPECT_TRUE(FindingLines(text.Out, "error: ").empty()) << text.Out;
+    EXPECT_TRUE(FindingLines(text.Out, "warning: ").empty()) << text.Out;
+    for (const std::string& line : FindingLines(text.Out, "note: "))
         EXPECT_EQ(line.rfind("repeated-constituent: ", 0), 0u) << line;
-    EXPECT_EQ(text.Err, "quorvel-kb: " + LanDat + ": no errors, 8 warnings\n");
+    EXPECT_EQ(text.Err, "quorvel-kb: " + LanDat + ": no errors or warnings, 8 findings marked as meant\n");
     const TRun json = Kb({"check", "--json", LanDat});
     EXPECT_EQ(json.Status, 0);
     EXPECT_TRUE(Findings(json, "error").empty());
-    EXPECT_EQ(Findings(json, "warning").size(), 8u);
-    EXPECT_EQ(Kb({"check", "--strict", LanDat}).Status, 1);
+    EXPECT_TRUE(Findings(json, "warning").empty());
+    EXPECT_EQ(Findings(json, "note").size(), 8u);
 }
 
 TEST_F(QuorvelKbTest, CheckOfAFileThatCannotBeOpened)
@@ -324,7 +327,7 @@ TEST_P(CheckTest, FindsEveryProblemOnce)
 
     const TRun text = Kb({"check", Dir / "base.dat"});
     EXPECT_EQ(text.Status, json.Status);
-    ExpectLinesOfKinds(FindingLines(text.Out, ""), c.Findings);
+    ExpectLinesOfKinds(FindingLines(text.Out, "error: "), c.Findings);
 }
 
 INSTANTIATE_TEST_SUITE_P(QuorvelKb, CheckTest,
@@ -387,7 +390,8 @@ TEST_F(QuorvelKbTest, CheckNamesTheCycle)
     WriteRecords(Dir / "base.dat",
         {Record(1, "Кабель"), Record(2, "Петля", {1, 3}, 0), Record(3, "Кольцо", {2, 1}, 0)});
     const TRun run = Kb({"check", Dir / "base.dat"});
-    EXPECT_EQ(run.Out, "cycle: «Петля» (Id 2) is its own constituent: «Петля» (Id 2) → «Кольцо» (Id 3) → «Петля» (Id 2)\n");
+    EXPECT_EQ(run.Out, "error: cycle: a derived fact that is its own constituent: «Петля» (Id 2) → «Кольцо» (Id 3) → "
+                       "«Петля» (Id 2)\n");
 }
 
 // A network of three assemblies of these many components: that many entries in Needed.
@@ -460,22 +464,101 @@ INSTANTIATE_TEST_SUITE_P(QuorvelKb, WarnTest,
         TWarnCase{"NetworkFiveEntriesShortOfNeeded", NetworkOfEntries({9, 8, 8}), {}}),
     testcases::NameOfCase);
 
-// The warnings come after the errors, marked, and leave the exit status to the errors.
-TEST_F(QuorvelKbTest, WarningsFollowTheErrors)
+// The warnings come after the errors, and leave the exit status to the errors; a kind that
+// fires more than once is one line, its meaning said once and its facts listed.
+TEST_F(QuorvelKbTest, WarningsFollowTheErrorsOneLineAKind)
 {
     WriteRecords(Dir / "base.dat",
-        {Record(1, "Кабель"), Record(1, "Разъём"), Record(2, "Сеть", {1, 1}, 1), Record(3, "Сетъ")});
+        {Record(1, "Кабель"), Record(1, "Разъём"), Record(2, "Сеть", {1, 1}, 1), Record(3, "Сетъ"), Record(4, "Щит")});
     const TRun run = Kb({"check", Dir / "base.dat"});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out,
-        "duplicate-id: Id 1 is used by 2 facts: «Кабель», «Разъём»\n"
-        "warning: unused-component: «Сетъ» (Id 3) is a component that no rule uses: no consultation makes "
-        "anything of it\n"
-        "warning: repeated-constituent: «Сеть» (Id 2) has «Кабель» (Id 1) 2 times: components → network counts a "
-        "constituent once, so a single one is enough there, while the hypothesis check counts every one\n");
-    const TRun clean = Kb({"check", LanDat});
-    EXPECT_EQ(clean.Err, "quorvel-kb: " + LanDat + ": no errors, 8 warnings\n");
+        "error: duplicate-id: an Id that several facts have: the rules cannot tell them apart: Id 1: «Кабель», "
+        "«Разъём»\n"
+        "warning: unused-component: a component that no rule uses: no consultation makes anything of it: «Сетъ» "
+        "(Id 3); «Щит» (Id 4)\n"
+        "warning: repeated-constituent: a constituent repeated in a rule: finding a network from components needs it "
+        "once, the hypothesis check as often as the rule has it: «Сеть» (Id 2) has «Кабель» (Id 1) 2 times\n");
+    EXPECT_EQ(run.Err, "");
 }
+
+// A network of 28 entries: the message that the window would give past the limit, the
+// limit and how far short the network is, each said once.
+TEST_F(QuorvelKbTest, NearlyFullNamesTheMessageTheThresholdAndTheDistance)
+{
+    WriteRecords(Dir / "base.dat", NetworkOfEntries({10, 9, 9}));
+    const TRun run = Kb({"check", Dir / "base.dat"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out,
+        "warning: nearly-full: a network 4 or fewer entries short of the 30 components that a consultation holds: a "
+        "little more, and as a goal it gets «Слишком много компонентов в сети «…» (больше 30)» instead of its "
+        "components: «n» (Id 50) expands into 28 of them, 2 short\n");
+}
+
+// A base with a repeat and a look-alike name, and the marks file beside it.
+struct TMarksCase {
+    const char* Shows;
+    std::string Marks;           // the file's text; none when empty
+    std::vector<std::string> Args; // after check and the base
+    int Status;                  // of check --strict
+    std::vector<TFinding> Warnings = {}, Notes = {};
+    std::string Err = {};        // the whole of standard error, when given, BASE for the base's path without .dat
+};
+
+class MarksTest : public QuorvelKbTest, public testing::WithParamInterface<TMarksCase> {};
+
+TEST_P(MarksTest, TellsAMarkedWarningAsANote)
+{
+    const TMarksCase& c = GetParam();
+    WriteRecords(Dir / "base.dat",
+        {Record(1, "Кабель"), Record(2, "кабель"), Record(3, "Сеть", {1, 2, 2}, 1), Record(4, "Узел", {1, 5}, 1),
+            Record(5, "Шлюз")});
+    if (!c.Marks.empty())
+        WriteBytes(Dir / "base.marks", c.Marks);
+    std::vector<std::string> args{"check", "--strict", Dir / "base.dat"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TRun text = Kb(args);
+    EXPECT_EQ(text.Status, c.Status) << text.Out << text.Err;
+    if (!c.Err.empty()) {
+        std::string err = c.Err;
+        err.replace(err.find("BASE"), 4, Dir / "base");
+        EXPECT_EQ(text.Err, err);
+    }
+    if (c.Status == 2) {
+        EXPECT_EQ(text.Out, "");
+        return;
+    }
+    args.push_back("--json");
+    const TRun json = Kb(args);
+    EXPECT_EQ(Findings(json, "warning"), c.Warnings);
+    EXPECT_EQ(Findings(json, "note"), c.Notes);
+    ExpectLinesOfKinds(FindingLines(text.Out, "warning: "), c.Warnings);
+}
+
+const TFinding Repeat{"repeated-constituent", {3, 2}};
+const TFinding LookAlike{"look-alike-names", {1, 2}};
+
+INSTANTIATE_TEST_SUITE_P(QuorvelKb, MarksTest,
+    testing::Values(
+        // The repeat that a knowledge engineer has not marked still fails the strict check.
+        TMarksCase{"UnmarkedRepeatFails", {}, {}, 1, {Repeat, LookAlike}, {}},
+        TMarksCase{"MarkedFindingsPass",
+            "# meant\nrepeated-constituent 3: two cables to the network\n\n  look-alike-names 1: the old name kept\n",
+            {}, 0, {}, {Repeat, LookAlike}},
+        TMarksCase{"MarkOnAnotherFactLeavesTheWarningAndIsStale", "repeated-constituent 4: no repeat there\n", {}, 1,
+            {Repeat, LookAlike, {"stale-mark", {4}}}, {}},
+        TMarksCase{"AllowedOnTheCommandLine", "look-alike-names 1: the old name kept\n",
+            {"--allow", "repeated-constituent"}, 0, {}, {Repeat, LookAlike}},
+        TMarksCase{"MarkWithoutAReason", "repeated-constituent 3:\n", {}, 2, {}, {},
+            "quorvel-kb: BASE.marks:1: the mark says not why: give the reason after the colon\n"},
+        TMarksCase{"MarkOfAnError", "# meant\nduplicate-id 1: two records\n", {}, 2, {}, {},
+            "quorvel-kb: BASE.marks:2: duplicate-id is an error, which cannot be marked\n"},
+        TMarksCase{"MarkOfNoKind", "repeated 3: x\n", {}, 2},
+        TMarksCase{"MarkWithoutAnId", "repeated-constituent: x\n", {}, 2},
+        TMarksCase{"MarkWithAWordForAnId", "repeated-constituent 3a: x\n", {}, 2},
+        TMarksCase{"LineWithoutAColon", "repeated-constituent 3 two cables\n", {}, 2},
+        TMarksCase{"AllowOfAnError", {}, {"--allow", "cycle"}, 2}),
+    testcases::NameOfCase);
 
 // The consultations of lan.dat, one of each kind and the window's refusals while choosing.
 struct TConsultCase {
@@ -753,7 +836,8 @@ TEST_F(QuorvelKbTest, NamesWithControlCharactersStayOnTheirLine)
     const std::string base = Dir / "base.dat";
 
     const TRun check = Kb({"check", base});
-    EXPECT_EQ(check.Out, "duplicate-name: the name «Провод\\x0Aмедный» is used by 2 facts: Ids 1, 2\n");
+    EXPECT_EQ(check.Out, "error: duplicate-name: a name that several facts have: the window's lists cannot tell them "
+                         "apart: «Провод\\x0Aмедный»: Ids 1, 2\n");
 
     const TRun consult = Kb({"consult", base, "--component-ids", "1,2"});
     EXPECT_EQ(consult.Out.substr(0, consult.Out.find("\n\n")),

@@ -14,6 +14,7 @@
 #include "graph.h"
 #include "messages.h"
 #include "nearest.h"
+#include "output.h"
 #include "records.h"
 
 #include "inference/choice.h"
@@ -41,72 +42,21 @@
 namespace {
 
 using nlohmann::json;
+using kbtool::Err;
+using kbtool::ExitFailed;
+using kbtool::ExitOk;
+using kbtool::ExitUsage;
+using kbtool::OneLine;
+using kbtool::Out;
+using kbtool::OutJson;
+using kbtool::Output;
+using kbtool::Program;
+using kbtool::UsageError;
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
-
-constexpr const char* Program = "quorvel-kb";
 constexpr const char* Version = "1.0";
 
 // The longest text that build reads: far more than the text of any base, comments and all.
 constexpr std::size_t MaxTextBytes = 16u << 20;
-
-// A UTF-8 text on one line: control characters (C0, DEL and C1) as \xHH. Other bytes
-// pass unchanged, so a file name that is not UTF-8 is shown as it is.
-std::string OneLine(const std::string& text)
-{
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
-            && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c1)
-            byte = static_cast<unsigned char>(text[++i]);
-        if (byte < 0x20 || byte == 0x7F || c1) {
-            out += "\\x";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// Standard output is held until the command has done its work, so that a command that
-// fails on the way, out of memory too, writes nothing there.
-std::string& Output()
-{
-    static std::string output;
-    return output;
-}
-
-void Out(const std::string& text)
-{
-    Output() += text;
-}
-
-void Err(const std::string& text)
-{
-    const std::string line = std::string(Program) + ": " + OneLine(text) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-void OutJson(const json& object)
-{
-    Out(object.dump(-1, ' ', false, json::error_handler_t::replace) + "\n");
-}
-
-// command is empty for an error before any command.
-int UsageError(const std::string& command, const std::string& text)
-{
-    Err(text);
-    const std::string hint = "Try '" + std::string(Program) + " " + (command.empty() ? "" : command + " ") + "--help'.\n";
-    std::fwrite(hint.data(), 1, hint.size(), stderr);
-    return ExitUsage;
-}
 
 // CLI11's help in the layout of the usual Unix tools: the usage line first, then what
 // the command does, its arguments and its options; the list of commands shows the
@@ -183,6 +133,7 @@ struct TArgs {
     bool Svg = false;
     std::optional<std::string> Focus;
     bool Strict = false;
+    std::vector<std::string> Allowed;
     std::string Output;
     const CLI::Option* OutputOption = nullptr;
     double DotSeconds = kbtool::DotSeconds;
@@ -414,27 +365,7 @@ int Build(TInput& input)
 
 int Check(TInput& input)
 {
-    const std::vector<kbtool::TProblem> problems = kbtool::CheckBase(input.Read);
-    const auto warnings = std::count_if(problems.begin(), problems.end(),
-        [](const kbtool::TProblem& problem) { return problem.Warning; });
-    const auto errors = std::ptrdiff_t(problems.size()) - warnings;
-    if (input.Args.Json) {
-        json list = json::array();
-        for (const kbtool::TProblem& problem : problems)
-            list.push_back({{"kind", problem.Kind}, {"severity", problem.Warning ? "warning" : "error"},
-                {"ids", problem.Ids}, {"text", problem.Text}});
-        OutJson({{"problems", list}});
-    } else {
-        for (const kbtool::TProblem& problem : problems)
-            Out((problem.Warning ? "warning: " : "") + problem.Kind + ": " + OneLine(problem.Text) + "\n");
-        if (problems.empty())
-            Err(input.Path + ": " + kbtool::Say("no problems found"));
-        else if (errors == 0)
-            Err(input.Path + ": "
-                + kbtool::SayN("no errors, {1} warning", "no errors, {1} warnings", (unsigned long)(warnings),
-                    {std::to_string(warnings)}));
-    }
-    return errors == 0 && (warnings == 0 || !input.Args.Strict) ? ExitOk : ExitFailed;
+    return kbtool::CheckCommand(input.Path, input.Read, {input.Args.Json, input.Args.Strict, input.Args.Allowed});
 }
 
 json NamesJson(const std::vector<TName>& names)
@@ -666,22 +597,36 @@ const std::vector<TCommand> Commands{
         Build},
     {"check",
         "Every problem that the base holds, and what may mislead its users.\n"
-        "Lists every problem that the knowledge base FILE.dat holds, one a line: more\n"
-        "than the program holds, an Id or a name used twice, a constituent that names no\n"
-        "fact, a derived fact that is its own constituent, a derived fact with fewer than\n"
-        "two constituents, an IsGoal byte other than 0 and 1, a goal that expands past\n"
-        "what the program holds, a network that its own simple components do not give.\n"
-        "Then, after \"warning:\", what the program takes but what misleads: a component\n"
-        "or an assembly that no rule uses, derived facts of the same constituents, a\n"
-        "network inside a network, names that read alike or mix Latin and Cyrillic\n"
-        "letters in a word, a constituent repeated in a rule (components -> network counts\n"
-        "it once, the hypothesis check every time), a network within 4 entries of what a\n"
-        "consultation holds. Exit status 1 when it finds a problem, or with --strict a\n"
-        "warning; a sound base is said so on standard error.",
+        "Lists what is wrong with the knowledge base FILE.dat, one line a kind of finding\n"
+        "with the facts it concerns. After \"error:\", what the program cannot take: more\n"
+        "than it holds, an Id or a name used twice, a constituent that names no fact, a\n"
+        "derived fact that is its own constituent or has fewer than two constituents, an\n"
+        "IsGoal byte other than 0 and 1, a goal that expands past what a consultation\n"
+        "holds, a network that its own simple components do not give. After \"warning:\",\n"
+        "what it takes but what misleads: a component or an assembly that no rule uses,\n"
+        "derived facts of the same constituents, a network inside a network, names that\n"
+        "read alike or mix Latin and Cyrillic letters in a word, a constituent repeated in\n"
+        "a rule, a network 4 or fewer entries short of the 30 that a consultation holds.\n"
+        "A warning that is meant is marked in FILE.marks beside the base, one a line:\n"
+        "  KIND ID [ID ...]: why it is meant\n"
+        "and is then told after \"note:\" with its reason; a mark that no warning answers\n"
+        "is a warning. Exit status 1 on an error, or with --strict on a warning; 2 when\n"
+        "the marks are not well-formed. A sound base is said so on standard error.",
         {BaseFile}, TStart::Records,
-        "{\"problems\": [{\"kind\": ..., \"severity\": \"error\" or \"warning\", \"ids\": [...],\n"
-        "\"text\": ...}]}",
-        [](CLI::App& app, TArgs& args) { app.add_flag("--strict", args.Strict, "Exit with 1 on a warning too."); },
+        "{\"problems\": [{\"kind\": ..., \"severity\": \"error\", \"warning\" or \"note\",\n"
+        "\"ids\": [...], \"text\": ..., \"mark\": ...}]}",
+        [](CLI::App& app, TArgs& args) {
+            app.add_flag("--strict", args.Strict, "Exit with 1 on a warning too.");
+            app.add_option("--allow", args.Allowed, "Tell the warnings of this kind as notes; may be given again.")
+                ->type_name("KIND")
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                ->check([](const std::string& kind) {
+                    return kbtool::IsWarningKind(kind) ? std::string()
+                        : kbtool::IsCheckKind(kind)    ? kind + " is an error, which cannot be allowed"
+                                                       : "no warning is called " + kind + "; the warnings: "
+                                + kbtool::WarningKindList();
+                });
+        },
         Check},
     {"consult",
         "The main window's answer to a choice, and how it was reached.\n"
