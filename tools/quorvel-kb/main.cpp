@@ -739,9 +739,15 @@ int Run(int argc, char* argv[])
     app.allow_extras();
     app.require_subcommand(0, 1);
 
+    // A command line that starts with a command's name is parsed with that command alone:
+    // setting up all of them would cost most of the run.
+    const auto named = std::find_if(Commands.begin(), Commands.end(),
+        [&](const TCommand& command) { return argc > 1 && std::strcmp(argv[1], command.Name) == 0; });
     TArgs args;
     std::vector<std::pair<const TCommand*, CLI::App*>> commands;
     for (const TCommand& command : Commands) {
+        if (named != Commands.end() && &command != &*named)
+            continue;
         CLI::App* sub = app.add_subcommand(command.Name, command.Description);
         sub->group("Commands");
         for (std::size_t k = 0; k < command.Files.size(); ++k)
