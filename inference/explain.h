@@ -9,11 +9,13 @@
 // Lines() words the account (Russian for the window, the tool's catalogue otherwise),
 // and BillOfMaterials() groups the answer's components for ordering.
 
+#include "chaining.h"
 #include "choice.h"
 #include "result.h"
 #include "kb/variables.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,10 @@ enum class TRefusal {
 
 // Called by the choosing commands when they refuse; kept until the next Result.
 void NoteRefusal(TRefusal refusal);
+
+// The observer of the chaining that EvaluateAndNote installs: it notes the steps of the
+// run in fixed storage and allocates nothing.
+TStepObserver NotingObserver();
 
 // The Result command's evaluation (EvaluateResult) with the question and the steps noted
 // for Explanation(). The outcome stays valid until the next call or ForgetConsultation.
@@ -132,14 +138,15 @@ const TExplanation* Explanation();
 // window's are Russian; the tool fills them from its catalogue.
 struct TWords {
     const char* Question[4];   // by TConsultKind: {1} the components, {2} the goal
-    const char* Answer[4];     // by TConsultKind, when there is an answer: {1} the answer
+    const char* Answer[3];     // by TConsultKind, when there is an answer: {1} the network,
+                               // the number of components, or the missing and {2} the superfluous
     const char* NoAnswer;      // no answer was given
     const char* Stale;         // the base changed since
     const char* Forward;       // heading of the passes
     const char* Pass;          // {1} the number
     const char* PassNothing;   // {1} the number, nothing fired
-    const char* Fired[3];      // by TFactKind of the fact: {1} the fact, {2} its constituents
-    const char* FiredNetwork;  // {1}, {2}: a network fired, the chaining stops
+    const char* FiredAssembly; // {1} the fact, {2} the constituents that let its rule fire
+    const char* FiredNetwork;  // the same for a network: the chaining stops
     const char* FirstInScan;   // {1} the network: the first in scan order
     const char* AlsoSatisfied; // {1} the other networks
     const char* NoneSatisfied; // no other network is satisfied
@@ -157,10 +164,14 @@ struct TWords {
     const char* Confirmed;     // «Гипотеза подтверждена»
     const char* Refused;       // {1} the message, {2} why
     const char* Why[8];        // by TRefusal: {1} the fact, {2} the limit
-    const char* Times;         // " ×{1}"
+    const char* Times;         // after a fact used more than once: {1} how often
     const char* Empty;         // an empty list
+    const char* None;          // no consultation to explain
 };
 extern const TWords RussianWords;
+
+// The text with {1}, {2}, ... replaced by the arguments; a {N} without one stays.
+std::string Filled(const char* text, std::initializer_list<std::string> arguments);
 
 // A line of the worded account: text, or with several cells a row of the table (the
 // first such row its header).
