@@ -370,6 +370,9 @@ void ExplainRefusals(TExplanation& explanation)
 TExplanation Make()
 {
     TExplanation explanation;
+    for (const TFact& fact : Facts.Used(FactCount))
+        if (NameIn(explanation, fact.Id) == nullptr)
+            explanation.Names.emplace_back(fact.Id, fact.Name);
     explanation.Kind = Account.Kind;
     const auto chosen = Account.Chosen.Used(Account.ChosenCount);
     explanation.Components.assign(chosen.begin(), chosen.end());
@@ -481,10 +484,17 @@ TFactKind KindOf(std::int32_t id)
     return Rules[first].IsGoal == 1 ? TFactKind::Network : TFactKind::Assembly;
 }
 
-std::string WindowTitle(std::int32_t id)
+const TName* NameIn(const TExplanation& explanation, std::int32_t id)
 {
-    const int k = FactIndexOf(id);
-    return k != 0 ? kb::FactTitle(kb::NameToUtf8(Facts[k].Name), std::to_string(id)) : std::to_string(id);
+    for (const auto& [known, name] : explanation.Names)
+        if (known == id)
+            return &name;
+    return nullptr;
+}
+
+std::string WindowTitle(std::int32_t id, const TName* name)
+{
+    return name != nullptr ? kb::FactTitle(kb::NameToUtf8(*name), std::to_string(id)) : std::to_string(id);
 }
 
 std::vector<TCount> BillOfMaterials(const TExplanation& explanation)
@@ -502,12 +512,6 @@ std::vector<TCount> BillOfMaterials(const TExplanation& explanation)
 }
 
 namespace {
-
-std::string FactName(std::int32_t id)
-{
-    const int k = FactIndexOf(id);
-    return k != 0 ? kb::NameToUtf8(Facts[k].Name) : std::to_string(id);
-}
 
 // A CSV field: quoted when it holds the separator, a quote or a line end; a leading
 // character that a spreadsheet would take for a formula is kept as text by a quote.
@@ -532,19 +536,27 @@ std::string TabCell(const std::string& text)
 
 } // namespace
 
-std::string BillTabs(const std::vector<TCount>& bill)
+std::string BillName(const TExplanation& explanation, std::int32_t id)
+{
+    const TName* name = NameIn(explanation, id);
+    return name != nullptr ? kb::NameToUtf8(*name) : std::to_string(id);
+}
+
+std::string BillTabs(const TExplanation& explanation)
 {
     std::string text;
-    for (const TCount& row : bill)
-        text += TabCell(FactName(row.Id)) + "\t" + std::to_string(row.Id) + "\t" + std::to_string(row.Count) + "\r\n";
+    for (const TCount& row : BillOfMaterials(explanation))
+        text += TabCell(BillName(explanation, row.Id)) + "\t" + std::to_string(row.Id) + "\t"
+            + std::to_string(row.Count) + "\r\n";
     return text;
 }
 
-std::string BillCsv(const std::vector<TCount>& bill)
+std::string BillCsv(const TExplanation& explanation)
 {
     std::string text = "\xEF\xBB\xBF" "Наименование;Id;Количество\r\n";
-    for (const TCount& row : bill)
-        text += CsvField(FactName(row.Id)) + ";" + std::to_string(row.Id) + ";" + std::to_string(row.Count) + "\r\n";
+    for (const TCount& row : BillOfMaterials(explanation))
+        text += CsvField(BillName(explanation, row.Id)) + ";" + std::to_string(row.Id) + ";"
+            + std::to_string(row.Count) + "\r\n";
     return text;
 }
 
@@ -554,9 +566,14 @@ namespace {
 // Words the account with one set of words and one way of naming facts.
 class TWording {
 public:
-    TWording(const TWords& words, TTitle title)
-        : W(words), Title(title)
+    TWording(const TExplanation& explanation, const TWords& words, TTitle title)
+        : E(explanation), W(words), TitleOf(title)
     {
+    }
+
+    std::string Title(std::int32_t id) const
+    {
+        return TitleOf(id, NameIn(E, id));
     }
 
     std::string Times(const std::string& name, long long times) const
@@ -602,8 +619,9 @@ public:
         }
     }
 
+    const TExplanation& E;
     const TWords& W;
-    TTitle Title;
+    TTitle TitleOf;
 };
 
 int Limit(TRefusal refusal)
@@ -615,16 +633,17 @@ int Limit(TRefusal refusal)
 
 std::vector<std::string> WhyNotLines(const TExplanation& explanation, const TWords& words, TTitle title)
 {
-    const TWording wording(words, title);
+    const TWording wording(explanation, words, title);
     std::vector<std::string> lines;
     for (const TWhyNot& why : explanation.WhyNot)
         lines.push_back(wording.WhyNot(why));
     return lines;
 }
 
-std::vector<TLine> Lines(const TExplanation& e, const TWords& w, TTitle title)
+std::vector<TLine> Lines(const TExplanation& e, const TWords& w, TTitle titleOf)
 {
-    const TWording wording(w, title);
+    const TWording wording(e, w, titleOf);
+    const auto title = [&](std::int32_t id) { return wording.Title(id); };
     std::vector<TLine> lines;
     const auto add = [&](int indent, std::string text) { lines.push_back({indent, {std::move(text)}}); };
     const int kind = int(e.Kind);
@@ -661,7 +680,7 @@ std::vector<TLine> Lines(const TExplanation& e, const TWords& w, TTitle title)
                                            : Filled(w.AlsoSatisfied, {wording.Titles(e.AlsoSatisfied)}));
         } else if (!e.WhyNot.empty()) {
             add(0, w.WhyNotHeading);
-            for (const std::string& line : WhyNotLines(e, w, title))
+            for (const std::string& line : WhyNotLines(e, w, titleOf))
                 add(1, line);
         }
         return lines;

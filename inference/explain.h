@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace inference {
@@ -91,6 +92,7 @@ struct TTreeRow {
 struct TCount {
     std::int32_t Id = 0;
     int Count = 0;
+    friend bool operator==(const TCount&, const TCount&) = default;
 };
 
 // A row of a hypothesis check's table, one a component.
@@ -110,6 +112,9 @@ struct TRefusalNote {
 
 struct TExplanation {
     bool Stale = false; // the base was edited after the consultation
+    // Each Id's name as the base had it when the account was made, so that the account
+    // reads the same after an edit; the first fact of an Id only.
+    std::vector<std::pair<std::int32_t, TName>> Names;
     TConsultKind Kind = TConsultKind::Nothing;
     std::vector<std::int32_t> Components; // the question: the chosen components in order
     std::vector<std::int32_t> Goals;      // and the chosen network
@@ -180,23 +185,30 @@ struct TLine {
     std::vector<std::string> Cells;
 };
 
-// title(id) names a fact: «name» (Id) as the window or the tool shows names.
-using TTitle = std::string (*)(std::int32_t id);
+// The name that the account knows for id; nothing when no fact had it.
+const TName* NameIn(const TExplanation& explanation, std::int32_t id);
+
+// title(id, name) names a fact, its name from NameIn: «name» (Id) as the window or the
+// tool shows names.
+using TTitle = std::string (*)(std::int32_t id, const TName* name);
 std::vector<TLine> Lines(const TExplanation& explanation, const TWords& words, TTitle title);
 // The why-not lines alone, one a network; empty unless a forward run found none.
 std::vector<std::string> WhyNotLines(const TExplanation& explanation, const TWords& words, TTitle title);
 
-// «name» (Id) with the name in UTF-8, as the window shows it.
-std::string WindowTitle(std::int32_t id);
+// «name» (Id) with the name in UTF-8, as the window shows it; the bare Id without a name.
+std::string WindowTitle(std::int32_t id, const TName* name);
 
 // The components of the answer grouped with their counts, in the answer's order: the
 // needed ones, or the missing ones of a hypothesis check; empty when there are none.
 std::vector<TCount> BillOfMaterials(const TExplanation& explanation);
 
-// The bill as text: tab-separated rows «name\tId\tcount» with CRLF line ends (what a
-// spreadsheet pastes as columns), or the CSV file: UTF-8 with a byte-order mark, ';'
-// between the columns «Наименование», «Id», «Количество», fields quoted where needed.
-std::string BillTabs(const std::vector<TCount>& bill);
-std::string BillCsv(const std::vector<TCount>& bill);
+// The bill as text, names in UTF-8: tab-separated rows «name\tId\tcount» with CRLF
+// line ends (what a spreadsheet pastes as columns), or the CSV file: UTF-8 with a
+// byte-order mark, ';' between the columns «Наименование», «Id», «Количество», fields
+// quoted where needed.
+std::string BillTabs(const TExplanation& explanation);
+std::string BillCsv(const TExplanation& explanation);
+// The name of a row of the bill in UTF-8, or its Id when no fact had it.
+std::string BillName(const TExplanation& explanation, std::int32_t id);
 
 } // namespace inference

@@ -222,13 +222,21 @@ TEST_F(ExplainTest, AnEditKeepsTheAccountAndALoadForgetsIt)
 {
     Consult({}, {34});
     inference::KeepAccount();
-    // The editor renames nothing here, but takes the network away from under the account.
+    const std::vector<inference::TLine> before = inference::Lines(*inference::Explanation(), inference::RussianWords,
+        inference::WindowTitle);
+    // An edit that takes the network and its names away from under the account.
     storefill::Reset();
     inference::NoteBaseChanged();
     const TExplanation* kept = inference::Explanation();
     ASSERT_NE(kept, nullptr);
     EXPECT_TRUE(kept->Stale);
     EXPECT_EQ(kept->Totals.size(), 3u);
+    std::vector<inference::TLine> after = inference::Lines(*kept, inference::RussianWords, inference::WindowTitle);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after[1].Cells.front(), inference::RussianWords.Stale);
+    after.erase(after.begin() + 1);
+    for (std::size_t k = 0; k < after.size(); ++k)
+        EXPECT_EQ(after[k].Cells, before[k].Cells);
     inference::ForgetConsultation();
     EXPECT_EQ(inference::Explanation(), nullptr);
 }
@@ -239,15 +247,18 @@ TEST(BillFiles, CsvAndTabsHoldEveryNameAsAColumn)
     storefill::AddFact(1, "Патч-корд Cat 6");
     storefill::AddFact(2, "Кабель; 305 м \"бухта\"");
     storefill::AddFact(3, "=СУММ(A1)");
-    const std::vector<TCount> bill{{1, 13}, {2, 1}, {3, 2}};
-    EXPECT_EQ(inference::BillCsv(bill),
+    storefill::AddFact(4, "Сеть");
+    storefill::AddRule({4, {1, 2, 3, 3, 1}, 1});
+    const TExplanation& e = Consult({}, {4});
+    EXPECT_EQ(inference::BillOfMaterials(e), (std::vector<TCount>{{1, 2}, {2, 1}, {3, 2}}));
+    EXPECT_EQ(inference::BillCsv(e),
         "\xEF\xBB\xBF"
         "Наименование;Id;Количество\r\n"
-        "Патч-корд Cat 6;1;13\r\n"
+        "Патч-корд Cat 6;1;2\r\n"
         "\"Кабель; 305 м \"\"бухта\"\"\";2;1\r\n"
         "\"'=СУММ(A1)\";3;2\r\n");
-    EXPECT_EQ(inference::BillTabs(bill),
-        "Патч-корд Cat 6\t1\t13\r\nКабель; 305 м \"бухта\"\t2\t1\r\n=СУММ(A1)\t3\t2\r\n");
+    EXPECT_EQ(inference::BillTabs(e),
+        "Патч-корд Cat 6\t1\t2\r\nКабель; 305 м \"бухта\"\t2\t1\r\n=СУММ(A1)\t3\t2\r\n");
 }
 
 } // namespace

@@ -190,6 +190,16 @@ TConsultation Consult(const std::vector<TChoice>& choices)
     return consultation;
 }
 
+namespace {
+
+// «name» (Id) of the account, the name escaped, or the bare Id without one.
+std::string ExplainedTitle(std::int32_t id, const TName* name)
+{
+    return name != nullptr ? kb::FactTitle(kb::EscapedName(*name), std::to_string(id)) : std::to_string(id);
+}
+
+} // namespace
+
 const inference::TWords& Words()
 {
     static const inference::TWords words = MakeWords();
@@ -198,7 +208,7 @@ const inference::TWords& Words()
 
 std::string ExplanationText(const TConsultation& consultation)
 {
-    const std::vector<inference::TLine> lines = inference::Lines(consultation.Explanation, Words(), Title);
+    const std::vector<inference::TLine> lines = inference::Lines(consultation.Explanation, Words(), ExplainedTitle);
     // The table's columns as wide as their widest cell; the numbers to the right.
     std::vector<std::size_t> widths;
     const auto width = [](const std::string& text) {
@@ -253,12 +263,12 @@ nlohmann::json TreeJson(const std::vector<inference::TTreeRow>& rows)
     return tree;
 }
 
-nlohmann::json CountsJson(const std::vector<inference::TCount>& counts)
+nlohmann::json CountsJson(const inference::TExplanation& explanation, const std::vector<inference::TCount>& counts)
 {
     nlohmann::json array = nlohmann::json::array();
     for (const inference::TCount& c : counts) {
-        const int k = FactIndexOf(c.Id);
-        array.push_back({{"id", c.Id}, {"name", k != 0 ? nlohmann::json(kb::NameToUtf8(Facts[k].Name)) : nlohmann::json()},
+        const TName* name = inference::NameIn(explanation, c.Id);
+        array.push_back({{"id", c.Id}, {"name", name != nullptr ? nlohmann::json(kb::NameToUtf8(*name)) : nlohmann::json()},
             {"count", c.Count}});
     }
     return array;
@@ -281,7 +291,7 @@ nlohmann::json ExplanationJson(const TConsultation& consultation)
             fired.push_back({{"id", firing.Id}, {"network", firing.Network}, {"parts", firing.Parts}});
         passes.push_back({{"pass", pass.Number}, {"fired", fired}});
     }
-    const std::vector<std::string> lines = inference::WhyNotLines(e, Words(), Title);
+    const std::vector<std::string> lines = inference::WhyNotLines(e, Words(), ExplainedTitle);
     json whyNot = json::array();
     for (std::size_t k = 0; k < e.WhyNot.size(); ++k) {
         const inference::TWhyNot& why = e.WhyNot[k];
@@ -298,16 +308,17 @@ nlohmann::json ExplanationJson(const TConsultation& consultation)
     return {{"components", e.Components}, {"goal", e.Goals.empty() ? json() : json(e.Goals.front())},
         {"refusals", refusals}, {"passes", passes}, {"network", e.Network != 0 ? json(e.Network) : json()},
         {"also_satisfied", e.AlsoSatisfied}, {"why_not", whyNot}, {"tree", TreeJson(e.Tree)},
-        {"totals", CountsJson(e.Totals)}, {"chosen", chosen}, {"table", table}, {"confirmed", e.Confirmed},
-        {"bill", CountsJson(inference::BillOfMaterials(e))}};
+        {"totals", CountsJson(e, e.Totals)}, {"chosen", chosen}, {"table", table}, {"confirmed", e.Confirmed},
+        {"bill", CountsJson(e, inference::BillOfMaterials(e))}};
 }
 
 std::string BillText(const TConsultation& consultation)
 {
     std::string text;
-    for (const inference::TCount& row : inference::BillOfMaterials(consultation.Explanation)) {
-        const int k = FactIndexOf(row.Id);
-        const std::string name = k != 0 ? kb::EscapedName(Facts[k].Name) : std::to_string(row.Id);
+    const inference::TExplanation& e = consultation.Explanation;
+    for (const inference::TCount& row : inference::BillOfMaterials(e)) {
+        const TName* known = inference::NameIn(e, row.Id);
+        const std::string name = known != nullptr ? kb::EscapedName(*known) : std::to_string(row.Id);
         text += SayN("{1} — {2} pc.", "{1} — {2} pcs.", (unsigned long)(row.Count), {name, std::to_string(row.Count)})
             + "\n";
     }
@@ -316,7 +327,7 @@ std::string BillText(const TConsultation& consultation)
 
 std::string BillCsv(const TConsultation& consultation)
 {
-    return inference::BillCsv(inference::BillOfMaterials(consultation.Explanation));
+    return inference::BillCsv(consultation.Explanation);
 }
 
 } // namespace kbtool
