@@ -11,5 +11,7 @@ set(QUORVEL_CORE_SOURCES
     kb/variables.cpp kb/variables.h
     inference/chaining.cpp inference/chaining.h
     inference/choice.cpp inference/choice.h
+    inference/explain.cpp inference/explain.h
+    inference/nearest.cpp inference/nearest.h
     inference/result.cpp inference/result.h
     files/typedfile.cpp files/typedfile.h)

@@ -50,28 +50,31 @@ struct TExplanation {
 
 const TExplanation Explanations[] = {
     {"HypothesisCheck", {"consult", Lan, "--component-ids", "24,13,18", "--goal-id", "31"},
-        "Проверка гипотезы: цель «Сеть 100BASE-TX на коммутаторе» (31), выбранные компоненты «Рабочая станция на "
-        "витой паре» (24), «Коммутатор 100BASE-TX» (13), «Маршрутизатор» (18):",
-        "Hypothesis check of the goal «Сеть 100BASE-TX на коммутаторе» (31) against the chosen components «Рабочая "
-        "станция на витой паре» (24), «Коммутатор 100BASE-TX» (13), «Маршрутизатор» (18):"},
-    {"HypothesisMissing", {"consult", Lan, "--component-ids", "24,13,18", "--goal-id", "31"},
-        "  осталось среди необходимых, не хватает: «Персональный компьютер» (1), «Сетевой адаптер 10/100 Мбит/с "
-        "(RJ-45)» (3), «Витая пара категории 5» (10), «Разъём RJ-45» (11) ×2",
-        "  left in Needed, missing: «Персональный компьютер» (1), «Сетевой адаптер 10/100 Мбит/с (RJ-45)» (3), "
-        "«Витая пара категории 5» (10), «Разъём RJ-45» (11) ×2"},
+        "Вопрос: годятся ли компоненты «Рабочая станция на витой паре» (24), «Коммутатор 100BASE-TX» (13), "
+        "«Маршрутизатор» (18) для сети «Сеть 100BASE-TX на коммутаторе» (31)?",
+        "Question: do the components «Рабочая станция на витой паре» (24), «Коммутатор 100BASE-TX» (13), "
+        "«Маршрутизатор» (18) make the network «Сеть 100BASE-TX на коммутаторе» (31)?"},
+    {"HypothesisTable", {"consult", Lan, "--component-ids", "24,13,18", "--goal-id", "31"},
+        "Компонент                                    Нужно  Выбрано  Не хватает  Лишние",
+        "Component                                    Needed  Chosen  Missing  Superfluous"},
     {"HypothesisReduced", {"consult", Lan, "--component-ids", "24,13,18", "--goal-id", "31"},
-        "  выбранные производные факты заменены своими составляющими:",
-        "  the chosen derived facts replaced by their constituents:"},
+        "Выбранные порождаемые факты, разобранные на составляющие:",
+        "The chosen derived facts, taken apart into their constituents:"},
     {"ForwardChaining", {"consult", Lan, "--component-ids", "24,24,13"},
-        "    срабатывает правило 11: «Сеть 100BASE-TX на коммутаторе» (31) = «Рабочая станция на витой паре» (24) ×2, "
-        "«Коммутатор 100BASE-TX» (13), законченная сеть: вывод останавливается",
-        "    rule 11 fires: «Сеть 100BASE-TX на коммутаторе» (31) = «Рабочая станция на витой паре» (24) ×2, "
-        "«Коммутатор 100BASE-TX» (13), a complete network: the chaining stops"},
+        "  сеть «Сеть 100BASE-TX на коммутаторе» (31) получена: есть «Рабочая станция на витой паре» (24) ×2, "
+        "«Коммутатор 100BASE-TX» (13); вывод остановлен",
+        "  the network «Сеть 100BASE-TX на коммутаторе» (31) is established: there are «Рабочая станция на витой "
+        "паре» (24) ×2, «Коммутатор 100BASE-TX» (13); the chaining stops"},
+    {"WhyNot", {"consult", Lan, "--component-ids", "1,4,10"},
+        "  «Беспроводная сеть Wi-Fi» (34): не хватает «Точка доступа Wi-Fi» (14); добавить: «Точка доступа Wi-Fi» (14)",
+        "  «Беспроводная сеть Wi-Fi» (34): lacks «Точка доступа Wi-Fi» (14); add «Точка доступа Wi-Fi» (14)"},
     {"BackwardChaining", {"consult", Lan, "--goal-id", "34"},
-        "  «Беспроводная сеть Wi-Fi» (34) раскрывается: «Беспроводная рабочая станция» (25) ×2, «Точка доступа Wi-Fi» (14)",
-        "  «Беспроводная сеть Wi-Fi» (34) expanded: «Беспроводная рабочая станция» (25) ×2, «Точка доступа Wi-Fi» (14)"},
-    {"NothingChosen", {"consult", Lan}, "Ничего не выбрано: вывод не выполняется.",
-        "Nothing was chosen: no chaining runs."},
+        "    «Беспроводная рабочая станция» (25) ×2 — сборка",
+        "    «Беспроводная рабочая станция» (25) ×2 — assembly"},
+    {"BillOfMaterials", {"consult", Lan, "--goal-id", "34", "--bom"}, "Персональный компьютер — 2 шт.",
+        "Персональный компьютер — 2 pcs."},
+    {"NothingChosen", {"consult", Lan}, "Отказ: не выбраны ни компоненты, ни сеть.",
+        "Refused: neither components nor a network were chosen."},
     {"NearestDistance", {"nearest", Lan, "--component-ids", "1,13"},
         "«Сеть 100BASE-TX на коммутаторе» (31): отличаются 9 компонентов",
         "«Сеть 100BASE-TX на коммутаторе» (31): 9 components off"},

@@ -577,7 +577,9 @@ TEST_P(ConsultTest, AnswersAsTheWindow)
     args.insert(args.end(), c.Args.begin(), c.Args.end());
     const TRun run = Kb(args);
     EXPECT_EQ(run.Status, c.Status) << run.Err;
-    EXPECT_EQ(Json(run), ParseObject(c.Answer));
+    QJsonObject answer = Json(run);
+    EXPECT_TRUE(answer.take("explanation").isObject());
+    EXPECT_EQ(answer, ParseObject(c.Answer));
 }
 
 const std::vector<std::string> ThirtyOne = [] {
@@ -638,6 +640,7 @@ TEST_F(QuorvelKbTest, ConsultTellsHowTheAnswerWasReached)
     const std::string wifiAdapter = "«Беспроводной адаптер Wi-Fi» (4)";
     const std::string cable = "«Витая пара категории 5» (10)";
     const std::string plug = "«Разъём RJ-45» (11)";
+    const std::string switch100 = "«Коммутатор 100BASE-TX» (13)";
     const std::string accessPoint = "«Точка доступа Wi-Fi» (14)";
     const std::string printer = "«Сетевой принтер» (20)";
     const std::string cord = "«Патч-корд UTP категории 5» (22)";
@@ -651,23 +654,27 @@ TEST_F(QuorvelKbTest, ConsultTellsHowTheAnswerWasReached)
         "Сеть собранная из указанных компонентов:\n"
         "  Сеть 100BASE-TX на коммутаторе\n"
         "\n"
-        "Forward chaining from the chosen components "
-            + pc + ", " + adapter + ", " + cable + ", " + plug + ", «Коммутатор 100BASE-TX» (13):\n"
-            + "  pass 1:\n"
-            + "    rule 2 fires: " + cord + " = " + cable + ", " + plug + " ×2\n"
-            + "    rule 4 fires: " + station + " = " + pc + ", " + adapter + ", " + cord + "\n"
-            + "    rule 11 fires: «Сеть 100BASE-TX на коммутаторе» (31) = " + station
-            + " ×2, «Коммутатор 100BASE-TX» (13), a complete network: the chaining stops\n");
+        "Question: which network do the components "
+            + pc + ", " + adapter + ", " + cable + ", " + plug + ", " + switch100 + " assemble?\n"
+            + "Answer: the network «Сеть 100BASE-TX на коммутаторе» (31).\n"
+            + "Forward chaining: the rules are applied pass after pass, from the components to a network.\n"
+            + "Pass 1:\n"
+            + "  the assembly " + cord + " is established: there are " + cable + ", " + plug + " ×2\n"
+            + "  the assembly " + station + " is established: there are " + pc + ", " + adapter + ", " + cord + "\n"
+            + "  the network «Сеть 100BASE-TX на коммутаторе» (31) is established: there are " + station + " ×2, "
+            + switch100 + "; the chaining stops\n"
+            + "«Сеть 100BASE-TX на коммутаторе» (31) is the first network established in the order the rules are "
+              "scanned.\n"
+            + "The known facts satisfy no other network.\n");
 
-    const std::string expansion = wifi + " expanded: " + wifiStation + " ×2, " + accessPoint + "\n";
-    const std::string firstStation =
-        wifiStation + " expanded: " + wifiStation + ", " + accessPoint + ", " + pc + ", " + wifiAdapter + "\n";
-    const std::string secondStation =
-        wifiStation + " expanded: " + accessPoint + ", " + pc + ", " + wifiAdapter + ", " + pc + ", " + wifiAdapter + "\n";
+    const std::string tree = "  " + wifi + " — network\n" + "    " + wifiStation + " ×2 — assembly\n" + "      " + pc
+        + "\n" + "      " + wifiAdapter + "\n" + "    " + accessPoint + "\n";
     const TRun backward = Kb({"consult", LanDat, "--goal-id", "34"});
     EXPECT_EQ(backward.Out.substr(backward.Out.find("\n\n") + 2),
-        "Backward chaining of the goal " + wifi + ":\n" + "  Needed: " + wifi + "\n" + "  " + expansion + "  "
-            + firstStation + "  " + secondStation);
+        "Question: which components does the network " + wifi + " need?\n" + "Answer: components needed: 5.\n"
+            + "Backward chaining: the composition of the network " + wifi + ", each derived fact expanded once:\n"
+            + tree + "Components in all: 5\n" + "  " + accessPoint + "\n" + "  " + pc + " ×2\n" + "  " + wifiAdapter
+            + " ×2\n");
 
     const TRun hypothesis = Kb({"consult", LanDat, "--component-ids", "25,14,20", "--goal-id", "34"});
     EXPECT_EQ(hypothesis.Out,
@@ -677,19 +684,54 @@ TEST_F(QuorvelKbTest, ConsultTellsHowTheAnswerWasReached)
         "Лишние компоненты:\n"
         "  Сетевой принтер\n"
         "\n"
-        "Hypothesis check of the goal "
-            + wifi + " against the chosen components " + wifiStation + ", " + accessPoint + ", " + printer + ":\n"
-            + "  the chosen derived facts replaced by their constituents:\n"
-            + "    " + wifiStation + ": " + accessPoint + ", " + printer + ", " + pc + ", " + wifiAdapter + "\n"
-            + "  backward chaining of the goal:\n"
-            + "    Needed: " + wifi + "\n"
-            + "    " + expansion + "    " + firstStation + "    " + secondStation
-            + "  cancelled in pairs: " + accessPoint + ", " + pc + ", " + wifiAdapter + "\n"
-            + "  left in Needed, missing: " + pc + ", " + wifiAdapter + "\n"
-            + "  left of the chosen, superfluous: " + printer + "\n");
+        "Question: do the components "
+            + wifiStation + ", " + accessPoint + ", " + printer + " make the network " + wifi + "?\n"
+            + "Answer: components missing: 2, superfluous: 1.\n"
+            + "Backward chaining: the composition of the network " + wifi + ", each derived fact expanded once:\n"
+            + tree + "The chosen derived facts, taken apart into their constituents:\n" + "  " + wifiStation
+            + " — assembly\n" + "    " + pc + "\n" + "    " + wifiAdapter + "\n"
+            + "Component                         Needed  Chosen  Missing  Superfluous\n"
+            + accessPoint + "             1       1\n"
+            + pc + "           2       1        1\n"
+            + wifiAdapter + "       2       1        1\n"
+            + printer + "                 0       1                     1\n");
 
-    const TRun none = Kb({"consult", LanDat});
-    EXPECT_EQ(none.Out, "Message: Условия не заданы\n\nNothing was chosen: no chaining runs.\n");
+    // No network: a line a network, in nearest's order, its first missing constituent
+    // followed down to a component, and all that it lacks.
+    const TRun none = Kb({"consult", LanDat, "--component-ids", "1,4,10"});
+    EXPECT_NE(none.Out.find("\nPass 2: no rule applies.\n"
+                            "No network is assembled. What each network lacks, the nearest first:\n"
+                            "  " + wifi + ": lacks " + accessPoint + "; add " + accessPoint + "\n"
+                            "  «Сеть 100BASE-TX на коммутаторе» (31): lacks " + station + " → " + adapter + "; add "
+                            + adapter + ", " + plug + "\n"),
+        std::string::npos)
+        << none.Out;
+
+    const TRun nothing = Kb({"consult", LanDat});
+    EXPECT_EQ(nothing.Out,
+        "Message: Условия не заданы\n\n"
+        "No question: neither components nor a network were chosen.\n"
+        "No answer was given.\n"
+        "Refused: neither components nor a network were chosen.\n");
+}
+
+// What to order: the needed components, or the missing ones of a hypothesis, grouped in
+// the answer's order; as text, as the window's CSV and in the JSON.
+TEST_F(QuorvelKbTest, ConsultBillOfMaterials)
+{
+    const TRun bom = Kb({"consult", LanDat, "--goal-id", "34", "--bom"});
+    EXPECT_EQ(bom.Status, 0);
+    EXPECT_EQ(bom.Out, "Точка доступа Wi-Fi — 1 pc.\nПерсональный компьютер — 2 pcs.\nБеспроводной адаптер Wi-Fi — 2 pcs.\n");
+    const TRun csv = Kb({"consult", LanDat, "--component-ids", "25,14,20", "--goal-id", "34", "--csv"});
+    EXPECT_EQ(csv.Out, "\xEF\xBB\xBFНаименование;Id;Количество\r\nПерсональный компьютер;1;1\r\n"
+                       "Беспроводной адаптер Wi-Fi;4;1\r\n");
+    const QJsonObject explanation =
+        Json(Kb({"consult", LanDat, "--goal-id", "34", "--json"})).value("explanation").toObject();
+    EXPECT_EQ(explanation.value("bill"), ParseObject(R"j({"b": [{"id": 14, "name": "Точка доступа Wi-Fi", "count": 1},
+        {"id": 1, "name": "Персональный компьютер", "count": 2},
+        {"id": 4, "name": "Беспроводной адаптер Wi-Fi", "count": 2}]})j").value("b"));
+    EXPECT_EQ(explanation.value("tree").toArray().size(), 5);
+    EXPECT_EQ(Kb({"consult", LanDat, "--component-ids", "1,3", "--bom"}).Out, "");
 }
 
 TEST_F(QuorvelKbTest, ConsultNamesTheFaultOfABase)
@@ -698,7 +740,10 @@ TEST_F(QuorvelKbTest, ConsultNamesTheFaultOfABase)
         {Record(1, "Кабель"), Record(2, "Петля", {1, 3}, 0), Record(3, "Кольцо", {2, 1}, 0), Record(4, "Сеть", {2, 1}, 1)});
     const TRun run = Kb({"consult", Dir / "loop.dat", "--json", "--goal-id", "4"});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(Json(run), ParseObject(R"j({"kind": "B", "lbneobh": [], "lbout": [], "lblish": [], "label7": null,
+    QJsonObject answer = Json(run);
+    EXPECT_EQ(answer.take("explanation").toObject().value("refusals").toArray().first().toObject().value("refusal"),
+        "cycle");
+    EXPECT_EQ(answer, ParseObject(R"j({"kind": "B", "lbneobh": [], "lbout": [], "lblish": [], "label7": null,
         "messages": ["Ошибка в базе знаний: «Петля» входит в собственный состав"]})j"));
 }
 

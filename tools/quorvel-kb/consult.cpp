@@ -2,6 +2,7 @@
 #include "messages.h"
 
 #include "inference/chaining.h"
+#include "inference/explain.h"
 #include "inference/choice.h"
 #include "inference/result.h"
 #include "kb/cp1251.h"
@@ -10,49 +11,63 @@
 #include "kb/variables.h"
 
 #include <algorithm>
+#include <deque>
 #include <span>
 
 namespace kbtool {
 
 namespace {
 
-using inference::TStep;
-
-struct TStepSeen {
-    TStep Step;
-    std::int32_t Subject;
-    std::vector<std::int32_t> List; // Needed after Goal and Expanded, Selected after Reduced
-};
-using TStepsSeen = std::vector<TStepSeen>;
-
-std::vector<std::int32_t> Ids(std::span<const std::int32_t> used)
+// A text kept for as long as the program runs, for the words that point to it.
+const char* Keep(std::string text)
 {
-    return {used.begin(), used.end()};
+    static std::deque<std::string> kept;
+    return kept.emplace_back(std::move(text)).c_str();
 }
 
-// The observer of the steps; its context is the TStepsSeen that collects them.
-void SeeStep(void* context, TStep step, std::int32_t subject)
+// The words of the explanation in the user's language, from the catalogue.
+inference::TWords MakeWords()
 {
-    TStepSeen seen{step, subject, {}};
-    if (step == TStep::Goal || step == TStep::Expanded)
-        seen.List = Ids(Needed.Used(NeedCount));
-    else if (step == TStep::Reduced)
-        seen.List = Ids(Selected.Used(SelCount));
-    static_cast<TStepsSeen*>(context)->push_back(std::move(seen));
-}
-
-// The facts of the Ids by name, in order, a run of one Id as "×N".
-std::string Titles(std::span<const std::int32_t> ids)
-{
-    std::string text;
-    for (std::size_t k = 0; k < ids.size();) {
-        std::size_t same = k + 1;
-        while (same < ids.size() && ids[same] == ids[k])
-            ++same;
-        text += (text.empty() ? "" : ", ") + Title(ids[k]) + (same - k > 1 ? " ×" + std::to_string(same - k) : "");
-        k = same;
-    }
-    return text.empty() ? Say("(empty)") : text;
+    return {
+        {Keep(Say("Question: which network do the components {1} assemble?")),
+            Keep(Say("Question: which components does the network {2} need?")),
+            Keep(Say("Question: do the components {1} make the network {2}?")),
+            Keep(Say("No question: neither components nor a network were chosen."))},
+        {Keep(Say("Answer: the network {1}.")), Keep(Say("Answer: components needed: {1}.")),
+            Keep(Say("Answer: components missing: {1}, superfluous: {2}."))},
+        Keep(Say("No answer was given.")),
+        Keep(Say("This explanation was made before the knowledge base was changed.")),
+        Keep(Say("Forward chaining: the rules are applied pass after pass, from the components to a network.")),
+        Keep(Say("Pass {1}:")),
+        Keep(Say("Pass {1}: no rule applies.")),
+        Keep(Say("the assembly {1} is established: there are {2}")),
+        Keep(Say("the network {1} is established: there are {2}; the chaining stops")),
+        Keep(Say("{1} is the first network established in the order the rules are scanned.")),
+        Keep(Say("The known facts also satisfy the networks {1}.")),
+        Keep(Say("The known facts satisfy no other network.")),
+        Keep(Say("No network is assembled. What each network lacks, the nearest first:")),
+        Keep(Say("{1}: lacks {2}; add {3}")),
+        Keep(Say("{1}: chosen as a component, so its own rule never applies")),
+        Keep(Say("{1}: the check stops at a fault of the knowledge base")),
+        Keep(Say(" → ")),
+        Keep(Say("Backward chaining: the composition of the network {1}, each derived fact expanded once:")),
+        Keep(Say(" (composition above)")),
+        {Keep(Say("component")), Keep(Say("assembly")), Keep(Say("network"))},
+        Keep(Say("Components in all: {1}")),
+        Keep(Say("The chosen derived facts, taken apart into their constituents:")),
+        {Keep(Say("Component")), Keep(Say("Needed")), Keep(Say("Chosen")), Keep(Say("Missing")), Keep(Say("Superfluous"))},
+        Keep(Say("Hypothesis confirmed")),
+        Keep(Say("Refused: {2}.")),
+        {Keep(Say("a goal is chosen already, and one network is checked")),
+            Keep(Say("{2} components are chosen already, no more fit")), Keep(Say("neither components nor a network were chosen")),
+            Keep(Say("{1} is its own constituent, so taking it apart would never end")),
+            Keep(Say("the network {1} has more than {2} components")),
+            Keep(Say("taking {1} apart would give more than {2} components")), Keep(Say("the network {1} has no constituents")),
+            Keep(Say("no network is established (why not: below)"))},
+        Keep(Say(" ×{1}")),
+        Keep(Say("(none)")),
+        Keep(Say("There is no consultation to explain.")),
+    };
 }
 
 // The distinct Ids of the facts that have this name.
@@ -63,77 +78,6 @@ std::vector<std::int32_t> IdsNamed(const std::string& utf8Name)
         if (std::find(ids.begin(), ids.end(), Facts[k].Id) == ids.end())
             ids.push_back(Facts[k].Id);
     return ids;
-}
-
-void TraceForward(const TStepsSeen& steps, std::span<const std::int32_t> chosen, std::vector<std::string>& trace)
-{
-    trace.push_back(Say("Forward chaining from the chosen components {1}:", {Titles(chosen)}));
-    for (std::size_t s = 0; s < steps.size(); ++s) {
-        const TStepSeen& seen = steps[s];
-        if (seen.Step == TStep::Pass) {
-            const bool fires = s + 1 < steps.size() && steps[s + 1].Step == TStep::Fired;
-            const std::string pass = std::to_string(seen.Subject);
-            trace.push_back("  " + (fires ? Say("pass {1}:", {pass}) : Say("pass {1}: no rule fires", {pass})));
-        } else if (seen.Step == TStep::Fired) {
-            const TRule& rule = Rules[seen.Subject];
-            const std::initializer_list<std::string> fired{std::to_string(seen.Subject), Title(rule.Id),
-                Titles(rule.Parts.Used(PartsInUse(rule.Count)))};
-            trace.push_back("    "
-                + (rule.IsGoal == 1 ? Say("rule {1} fires: {2} = {3}, a complete network: the chaining stops", fired)
-                                    : Say("rule {1} fires: {2} = {3}", fired)));
-        }
-    }
-    if (Found != 1)
-        trace.push_back("  " + Say("no complete network is established"));
-}
-
-void TraceBackward(const TStepsSeen& steps, const std::string& indent, std::vector<std::string>& trace)
-{
-    for (const TStepSeen& seen : steps) {
-        if (seen.Step == TStep::Goal)
-            trace.push_back(indent + Say("Needed: {1}", {Titles(seen.List)}));
-        else if (seen.Step == TStep::Expanded)
-            trace.push_back(indent + Say("{1} expanded: {2}", {Title(seen.Subject), Titles(seen.List)}));
-    }
-    if (ChainFault == TChainFault::Cycle)
-        trace.push_back(indent + Say("{1} is its own constituent: nothing is expanded", {Title(FaultId)}));
-    else if (ChainFault == TChainFault::NeededFull)
-        trace.push_back(indent
-            + Say("Needed would hold more than {1} entries: the expansion stops", {std::to_string(MaxNeeded)}));
-}
-
-void TraceHypothesis(const TStepsSeen& steps, std::span<const std::int32_t> chosen,
-    std::span<const std::int32_t> goals, const inference::TResultOutcome& outcome, std::vector<std::string>& trace)
-{
-    trace.push_back(
-        Say("Hypothesis check of the goal {1} against the chosen components {2}:", {Titles(goals), Titles(chosen)}));
-    const bool reduced = std::any_of(steps.begin(), steps.end(),
-        [](const TStepSeen& seen) { return seen.Step == TStep::Reduced; });
-    if (reduced) {
-        trace.push_back("  " + Say("the chosen derived facts replaced by their constituents:"));
-        for (const TStepSeen& seen : steps)
-            if (seen.Step == TStep::Reduced)
-                trace.push_back("    " + Title(Rules[seen.Subject].Id) + ": " + Titles(seen.List));
-    }
-    if (ChainFault == TChainFault::SelectedFull) {
-        trace.push_back("  " + Say("replacing {1} takes too many entries: the check stops", {Title(FaultId)}));
-        return;
-    }
-    if (ChainFault == TChainFault::Cycle) {
-        trace.push_back("  " + Say("{1} is its own constituent: the check stops", {Title(FaultId)}));
-        return;
-    }
-    trace.push_back("  " + Say("backward chaining of the goal:"));
-    TraceBackward(steps, "    ", trace);
-    if (ChainFault != TChainFault::None)
-        return;
-    std::vector<std::int32_t> cancelled;
-    for (const TStepSeen& seen : steps)
-        if (seen.Step == TStep::Cancelled)
-            cancelled.push_back(seen.Subject);
-    trace.push_back("  " + (cancelled.empty() ? Say("nothing cancels") : Say("cancelled in pairs: {1}", {Titles(cancelled)})));
-    trace.push_back("  " + Say("left in Needed, missing: {1}", {Titles(outcome.MissingIds)}));
-    trace.push_back("  " + Say("left of the chosen, superfluous: {1}", {Titles(outcome.SurplusIds)}));
 }
 
 char KindLetter(inference::TConsultKind kind)
@@ -233,11 +177,7 @@ TConsultation Consult(const std::vector<TChoice>& choices)
     consultation.Refusals = Choose(choices);
 
     // The Result command.
-    TStepsSeen steps;
-    inference::StepObserver = {SeeStep, &steps};
-    const inference::TResultOutcome outcome = inference::EvaluateResult();
-    inference::StepObserver = {};
-
+    const inference::TResultOutcome& outcome = inference::EvaluateAndNote();
     consultation.Kind = KindLetter(outcome.Kind);
     consultation.Lbneobh = outcome.Network;
     consultation.Lbout = outcome.Missing;
@@ -245,28 +185,149 @@ TConsultation Consult(const std::vector<TChoice>& choices)
     if (!outcome.Caption.empty())
         consultation.Label7 = outcome.Caption;
     consultation.Messages = outcome.Messages();
+    inference::EndConsultation();
+    consultation.Explanation = *inference::Explanation();
+    return consultation;
+}
 
-    // The choice is still as it was made.
-    const auto chosen = Selected.Used(SelCount);
-    const auto goals = Goals.Used(GoalCount);
-    std::vector<std::string>& trace = consultation.Trace;
-    switch (outcome.Kind) {
-    case inference::TConsultKind::Components:
-        TraceForward(steps, chosen, trace);
-        break;
-    case inference::TConsultKind::GoalOnly:
-        trace.push_back(Say("Backward chaining of the goal {1}:", {Titles(goals)}));
-        TraceBackward(steps, "  ", trace);
-        break;
-    case inference::TConsultKind::Hypothesis:
-        TraceHypothesis(steps, chosen, goals, outcome, trace);
-        break;
-    case inference::TConsultKind::Nothing:
-        trace.push_back(Say("Nothing was chosen: no chaining runs."));
+namespace {
+
+// «name» (Id) of the account, the name escaped, or the bare Id without one.
+std::string ExplainedTitle(std::int32_t id, const TName* name)
+{
+    return name != nullptr ? kb::FactTitle(kb::EscapedName(*name), std::to_string(id)) : std::to_string(id);
+}
+
+} // namespace
+
+const inference::TWords& Words()
+{
+    static const inference::TWords words = MakeWords();
+    return words;
+}
+
+std::string ExplanationText(const TConsultation& consultation)
+{
+    const std::vector<inference::TLine> lines = inference::Lines(consultation.Explanation, Words(), ExplainedTitle);
+    // The table's columns as wide as their widest cell; the numbers to the right.
+    std::vector<std::size_t> widths;
+    const auto width = [](const std::string& text) {
+        return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    for (const inference::TLine& line : lines)
+        for (std::size_t c = 0; line.Cells.size() > 1 && c < line.Cells.size(); ++c) {
+            widths.resize(std::max(widths.size(), c + 1));
+            widths[c] = std::max(widths[c], width(line.Cells[c]));
+        }
+    std::string text;
+    for (const inference::TLine& line : lines) {
+        text += std::string(std::size_t(2 * line.Indent), ' ');
+        if (line.Cells.size() == 1) {
+            text += line.Cells.front() + "\n";
+            continue;
+        }
+        std::string row;
+        for (std::size_t c = 0; c < line.Cells.size(); ++c) {
+            const std::string pad(widths[c] - width(line.Cells[c]), ' ');
+            row += c == 0 ? line.Cells[c] + pad : "  " + pad + line.Cells[c];
+        }
+        text += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
+    }
+    return text;
+}
+
+namespace {
+
+const char* KindWord(inference::TFactKind kind)
+{
+    switch (kind) {
+    case inference::TFactKind::Assembly:
+        return "assembly";
+    case inference::TFactKind::Network:
+        return "network";
+    case inference::TFactKind::Component:
         break;
     }
-    inference::EndConsultation();
-    return consultation;
+    return "component";
+}
+
+constexpr const char* RefusalWords[] = {"one-goal-only", "too-many-chosen", "nothing-chosen", "cycle",
+    "needed-full", "selected-full", "empty-network", "cannot-build"};
+
+nlohmann::json TreeJson(const std::vector<inference::TTreeRow>& rows)
+{
+    nlohmann::json tree = nlohmann::json::array();
+    for (const inference::TTreeRow& row : rows)
+        tree.push_back({{"depth", row.Depth}, {"id", row.Id}, {"times", row.Times}, {"kind", KindWord(row.Kind)},
+            {"shown_above", row.ShownAbove}});
+    return tree;
+}
+
+nlohmann::json CountsJson(const inference::TExplanation& explanation, const std::vector<inference::TCount>& counts)
+{
+    nlohmann::json array = nlohmann::json::array();
+    for (const inference::TCount& c : counts) {
+        const TName* name = inference::NameIn(explanation, c.Id);
+        array.push_back({{"id", c.Id}, {"name", name != nullptr ? nlohmann::json(kb::NameToUtf8(*name)) : nlohmann::json()},
+            {"count", c.Count}});
+    }
+    return array;
+}
+
+} // namespace
+
+nlohmann::json ExplanationJson(const TConsultation& consultation)
+{
+    using nlohmann::json;
+    const inference::TExplanation& e = consultation.Explanation;
+    json refusals = json::array();
+    for (const inference::TRefusalNote& note : e.Refusals)
+        refusals.push_back({{"refusal", RefusalWords[int(note.Refusal)]},
+            {"fact", note.FactId != 0 ? json(note.FactId) : json()}, {"message", note.Message}});
+    json passes = json::array();
+    for (const inference::TPass& pass : e.Passes) {
+        json fired = json::array();
+        for (const inference::TFiring& firing : pass.Fired)
+            fired.push_back({{"id", firing.Id}, {"network", firing.Network}, {"parts", firing.Parts}});
+        passes.push_back({{"pass", pass.Number}, {"fired", fired}});
+    }
+    const std::vector<std::string> lines = inference::WhyNotLines(e, Words(), ExplainedTitle);
+    json whyNot = json::array();
+    for (std::size_t k = 0; k < e.WhyNot.size(); ++k) {
+        const inference::TWhyNot& why = e.WhyNot[k];
+        whyNot.push_back({{"network", why.Network}, {"chosen_itself", why.ChosenItself}, {"faulty", why.Faulty},
+            {"path", why.Path}, {"supply", why.Supply}, {"line", lines[k]}});
+    }
+    json chosen = json::array();
+    for (const std::vector<inference::TTreeRow>& tree : e.Chosen)
+        chosen.push_back(TreeJson(tree));
+    json table = json::array();
+    for (const inference::TCheckRow& row : e.Table)
+        table.push_back({{"id", row.Id}, {"needed", row.Needed}, {"chosen", row.Chosen}, {"missing", row.Missing},
+            {"superfluous", row.Superfluous}});
+    return {{"components", e.Components}, {"goal", e.Goals.empty() ? json() : json(e.Goals.front())},
+        {"refusals", refusals}, {"passes", passes}, {"network", e.Network != 0 ? json(e.Network) : json()},
+        {"also_satisfied", e.AlsoSatisfied}, {"why_not", whyNot}, {"tree", TreeJson(e.Tree)},
+        {"totals", CountsJson(e, e.Totals)}, {"chosen", chosen}, {"table", table}, {"confirmed", e.Confirmed},
+        {"bill", CountsJson(e, inference::BillOfMaterials(e))}};
+}
+
+std::string BillText(const TConsultation& consultation)
+{
+    std::string text;
+    const inference::TExplanation& e = consultation.Explanation;
+    for (const inference::TCount& row : inference::BillOfMaterials(e)) {
+        const TName* known = inference::NameIn(e, row.Id);
+        const std::string name = known != nullptr ? kb::EscapedName(*known) : std::to_string(row.Id);
+        text += SayN("{1} — {2} pc.", "{1} — {2} pcs.", (unsigned long)(row.Count), {name, std::to_string(row.Count)})
+            + "\n";
+    }
+    return text;
+}
+
+std::string BillCsv(const TConsultation& consultation)
+{
+    return inference::BillCsv(consultation.Explanation);
 }
 
 } // namespace kbtool

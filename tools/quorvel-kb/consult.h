@@ -1,9 +1,13 @@
 #pragma once
 // A consultation as the main window runs it: the choices made one by one as its arrow
 // buttons make them, then its Result command, with the same inference code; and the
-// steps of the chaining that led to the answer. Works on the loaded store.
+// explainer's account of how the answer was reached, in words, as JSON and as a bill of
+// materials. Works on the loaded store.
 
+#include "inference/explain.h"
 #include "kb/variables.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -26,7 +30,7 @@ struct TConsultation {
     std::optional<std::string> Label7; // the new caption; nothing when it is not changed
     std::vector<std::string> Refusals; // the messages of choices refused, shown while choosing
     std::vector<std::string> Messages; // the messages of the Result command, in the order shown
-    std::vector<std::string> Trace;    // how the answer was reached, one line each, names escaped
+    inference::TExplanation Explanation; // how the answer was reached
 };
 
 // The positions in Facts of the facts of this name.
@@ -46,6 +50,19 @@ bool IsGoalId(std::int32_t id);
 std::vector<std::string> Choose(const std::vector<TChoice>& choices);
 
 TConsultation Consult(const std::vector<TChoice>& choices);
+
+// The explainer's words in the user's language (English for JSON).
+const inference::TWords& Words();
+
+// How the answer was reached, in words, a line each, names escaped.
+std::string ExplanationText(const TConsultation& consultation);
+// The same as a structure: the question, the refusals, the passes, the why-not lines,
+// the composition tree, the totals, the hypothesis table and the bill of materials.
+nlohmann::json ExplanationJson(const TConsultation& consultation);
+// The components of the answer grouped with their counts, a line each; or as the
+// window's CSV file.
+std::string BillText(const TConsultation& consultation);
+std::string BillCsv(const TConsultation& consultation);
 
 // The Ids in order, separated by ", ".
 std::string JoinIds(const std::vector<std::int32_t>& ids);

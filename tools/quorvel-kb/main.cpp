@@ -134,6 +134,8 @@ struct TArgs {
     std::optional<std::string> Focus;
     bool Strict = false;
     std::vector<std::string> Allowed;
+    bool Bom = false;
+    bool Csv = false;
     std::string Output;
     const CLI::Option* OutputOption = nullptr;
     double DotSeconds = kbtool::DotSeconds;
@@ -403,7 +405,12 @@ int Consult(TInput& input)
         messages.insert(messages.end(), answer.Messages.begin(), answer.Messages.end());
         OutJson({{"kind", std::string(1, answer.Kind)}, {"lbneobh", NamesJson(answer.Lbneobh)},
             {"lbout", NamesJson(answer.Lbout)}, {"lblish", NamesJson(answer.Lblish)},
-            {"label7", answer.Label7 ? json(*answer.Label7) : json(nullptr)}, {"messages", messages}});
+            {"label7", answer.Label7 ? json(*answer.Label7) : json(nullptr)}, {"messages", messages},
+            {"explanation", kbtool::ExplanationJson(answer)}});
+        return status;
+    }
+    if (input.Args.Csv || input.Args.Bom) {
+        Out(input.Args.Csv ? kbtool::BillCsv(answer) : kbtool::BillText(answer));
         return status;
     }
     OutMessages(answer.Refusals);
@@ -411,9 +418,7 @@ int Consult(TInput& input)
     OutList("", "Не хватает компонентов", answer.Lbout);
     OutList("", "Лишние компоненты", answer.Lblish);
     OutMessages(answer.Messages);
-    Out("\n");
-    for (const std::string& trace : answer.Trace)
-        Out(trace + "\n");
+    Out("\n" + kbtool::ExplanationText(answer));
     return status;
 }
 
@@ -619,6 +624,7 @@ const std::vector<TCommand> Commands{
             app.add_flag("--strict", args.Strict, "Exit with 1 on a warning too.");
             app.add_option("--allow", args.Allowed, "Tell the warnings of this kind as notes; may be given again.")
                 ->type_name("KIND")
+                ->expected(1)
                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
                 ->check([](const std::string& kind) {
                     return kbtool::IsWarningKind(kind) ? std::string()
@@ -633,9 +639,23 @@ const std::vector<TCommand> Commands{
         "Answers a choice of components and/or a goal network as the main window's\n"
         "\"Результат\" does, then tells how the answer was reached. Choices are made in\n"
         "the order given, as with the window's arrow buttons; a choice that the window\n"
-        "refuses is reported first, and the exit status is then 1.",
-        {BaseFile}, TStart::Base, "{\"kind\", \"lbneobh\", \"lbout\", \"lblish\", \"label7\", \"messages\"}",
-        [](CLI::App& app, TArgs& args) { ChoiceOptions(app, args, true); },
+        "refuses is reported first, and the exit status is then 1. The explanation gives\n"
+        "the question, the answer, the rules fired pass by pass and, when no network is\n"
+        "assembled, what each network lacks; or the composition tree of the network, its\n"
+        "components in all and, for a hypothesis, a table of what is needed, chosen,\n"
+        "missing and superfluous; and every message with its reason.",
+        {BaseFile}, TStart::Base,
+        "{\"kind\", \"lbneobh\", \"lbout\", \"lblish\", \"label7\", \"messages\",\n"
+        "\"explanation\": {\"passes\", \"why_not\", \"tree\", \"table\", \"bill\", ...}}",
+        [](CLI::App& app, TArgs& args) {
+            ChoiceOptions(app, args, true);
+            app.add_flag("--bom", args.Bom,
+                "Print the components of the answer (the needed ones, or the missing ones of a\n"
+                "hypothesis) grouped with their counts instead, one a line.");
+            app.add_flag("--csv", args.Csv,
+                "Print them as the window's CSV file instead: UTF-8 with a byte-order mark, ';'\n"
+                "between the columns Наименование, Id and Количество.");
+        },
         Consult},
     {"nearest",
         "The networks that use the most of a choice of components.\n"

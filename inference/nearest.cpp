@@ -1,25 +1,25 @@
 #include "nearest.h"
 
-#include "inference/chaining.h"
-#include "inference/choice.h"
-#include "inference/result.h"
+#include "chaining.h"
+#include "choice.h"
+#include "result.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace kbtool {
+namespace inference {
 
 std::vector<TNearness> Nearest(bool all)
 {
     std::vector<TNearness> list;
     for (int k = 1; k <= RuleCount; ++k) {
         const TRule& rule = Rules[k];
-        if (inference::FirstRuleOf(rule.Id) != k || (!all && rule.IsGoal != 1))
+        if (FirstRuleOf(rule.Id) != k || (!all && rule.IsGoal != 1))
             continue;
         // The components as chosen, this network as the only goal, and "Результат".
         GoalCount = 0;
-        inference::ChooseGoal(k);
-        const inference::TResultOutcome outcome = inference::EvaluateResult();
+        ChooseGoal(k);
+        const TResultOutcome outcome = EvaluateResult();
 
         TNearness nearness;
         nearness.Id = rule.Id;
@@ -31,7 +31,7 @@ std::vector<TNearness> Nearest(bool all)
         nearness.Messages = outcome.Messages();
         list.push_back(std::move(nearness));
     }
-    inference::EndConsultation();
+    EndConsultation();
     // The networks that use the most of the choice first: fewer superfluous, then fewer
     // missing, so that a small network that uses little of it does not come first.
     std::stable_sort(list.begin(), list.end(), [](const TNearness& a, const TNearness& b) {
@@ -44,4 +44,4 @@ std::vector<TNearness> Nearest(bool all)
     return list;
 }
 
-} // namespace kbtool
+} // namespace inference
