@@ -1,7 +1,5 @@
 #include "casesfile.h"
-#include "consult.h"
 
-#include "inference/choice.h"
 #include "inference/result.h"
 #include "kb/cp1251.h"
 
@@ -26,12 +24,6 @@ constexpr std::pair<const char*, TExpect> Kinds[] = {{"network", TExpect::Networ
     {"missing", TExpect::Missing}, {"superfluous", TExpect::Superfluous}, {"confirmed", TExpect::Confirmed},
     {"message", TExpect::Message}};
 
-std::string ExpectStatement(TExpect kind)
-{
-    const auto entry = std::find_if(std::begin(Kinds), std::end(Kinds),
-        [&](const auto& given) { return given.second == kind; });
-    return "expect " + std::string(entry->first);
-}
 
 // Reads the statements of one line after its keyword, which Token holds; false with
 // Message set where the line is not well-formed.
@@ -214,22 +206,14 @@ private:
     TTextToken Token;
 };
 
-std::vector<std::string> Utf8Names(const std::vector<TName>& names)
-{
-    std::vector<std::string> texts;
-    for (const TName& name : names)
-        texts.push_back(kb::NameToUtf8(name));
-    return texts;
-}
-
-bool SameMultiset(std::vector<std::string> a, std::vector<std::string> b)
-{
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return a == b;
-}
-
 } // namespace
+
+std::string ExpectStatement(TExpect kind)
+{
+    const auto entry = std::find_if(std::begin(Kinds), std::end(Kinds),
+        [&](const auto& given) { return given.second == kind; });
+    return "expect " + std::string(entry->first);
+}
 
 bool ParseCases(std::string_view text, std::vector<TCase>& cases, kb::TTextError& error)
 {
@@ -261,71 +245,6 @@ bool ParseCases(std::string_view text, std::vector<TCase>& cases, kb::TTextError
         return false;
     }
     return true;
-}
-
-std::vector<TCaseFailure> RunCase(const TCase& testCase)
-{
-    std::vector<TCaseFailure> failures;
-    std::vector<TChoice> choices;
-    for (const TCaseChoice& choice : testCase.Choices) {
-        std::string error;
-        const auto id = choice.Goal ? GoalByName(choice.Name, error) : ComponentByName(choice.Name, error);
-        if (id) {
-            choices.push_back({choice.Goal, *id});
-            continue;
-        }
-        // The hint at the command line's options has no place in a cases file.
-        error = error.substr(0, error.find(": choose by Id"));
-        failures.push_back({choice.Line, choice.Goal ? "goal" : "component", true, {choice.Name}, {},
-            error + "; the case is not run"});
-        return failures;
-    }
-
-    inference::EndConsultation();
-    const TConsultation answer = Consult(choices);
-    const bool confirmed
-        = std::find(answer.Messages.begin(), answer.Messages.end(), inference::MsgConfirmed) != answer.Messages.end();
-    std::vector<std::string> messages = answer.Refusals;
-    for (const std::string& message : answer.Messages)
-        if (message != inference::MsgConfirmed)
-            messages.push_back(message);
-    const auto under = [&](const char* caption) {
-        return answer.Label7 == caption ? Utf8Names(answer.Lbneobh) : std::vector<std::string>{};
-    };
-
-    for (const TExpectation& expected : testCase.Expectations) {
-        std::vector<std::string> got;
-        bool holds = false;
-        switch (expected.Kind) {
-        case TExpect::Network:
-            got = under(inference::CaptionNetworkBuilt);
-            break;
-        case TExpect::Needed:
-            got = under(inference::CaptionComponentsNeeded);
-            break;
-        case TExpect::Missing:
-            got = Utf8Names(answer.Lbout);
-            break;
-        case TExpect::Superfluous:
-            got = Utf8Names(answer.Lblish);
-            break;
-        case TExpect::Confirmed:
-            if (confirmed)
-                got.push_back(inference::MsgConfirmed);
-            holds = confirmed;
-            break;
-        case TExpect::Message:
-            got = messages;
-            holds = got == expected.Texts;
-            break;
-        }
-        const bool names = expected.Kind != TExpect::Confirmed && expected.Kind != TExpect::Message;
-        if (names)
-            holds = SameMultiset(got, expected.Texts);
-        if (!holds)
-            failures.push_back({expected.Line, ExpectStatement(expected.Kind), names, expected.Texts, got, {}});
-    }
-    return failures;
 }
 
 } // namespace kbtool

@@ -49,6 +49,9 @@ struct TCase {
 // it (line 0 for a file that holds no case).
 bool ParseCases(std::string_view text, std::vector<TCase>& cases, kb::TTextError& error);
 
+// "expect network", "expect needed", ...
+std::string ExpectStatement(TExpect kind);
+
 // One thing of a case that did not come out as expected.
 struct TCaseFailure {
     int Line = 0;

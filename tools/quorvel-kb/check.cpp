@@ -1,4 +1,5 @@
 #include "check.h"
+#include "commands.h"
 #include "consult.h"
 #include "marks.h"
 #include "messages.h"
@@ -460,8 +461,11 @@ bool ReadMarks(const std::string& file, std::vector<TMark>& marks, int& status)
 
 } // namespace
 
-int CheckCommand(const std::string& path, const kb::TBaseRead& read, const TCheckOptions& options)
+int CheckCommand(TInput& input)
 {
+    const std::string& path = input.Path;
+    const kb::TBaseRead& read = input.Read;
+    const TArgs& options = input.Args;
     const std::string marksFile = MarksPathOf(path);
     std::vector<TMark> marks;
     int status = ExitOk;

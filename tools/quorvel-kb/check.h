@@ -20,14 +20,4 @@ inline constexpr int FewEntries = 4;
 // and the networks on it.
 std::vector<TProblem> CheckBase(const kb::TBaseRead& read);
 
-struct TCheckOptions {
-    bool Json = false;
-    bool Strict = false;              // a warning fails the check too
-    std::vector<std::string> Allowed; // kinds of warning told as notes
-};
-
-// The check command on the base at path, whose records have been read, with the marks
-// beside it: the findings written, one line a kind, and the exit status.
-int CheckCommand(const std::string& path, const kb::TBaseRead& read, const TCheckOptions& options);
-
 } // namespace kbtool

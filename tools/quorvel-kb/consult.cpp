@@ -1,4 +1,6 @@
 #include "consult.h"
+#include "commands.h"
+#include "output.h"
 #include "messages.h"
 
 #include "inference/chaining.h"
@@ -80,6 +82,8 @@ std::vector<std::int32_t> IdsNamed(const std::string& utf8Name)
     return ids;
 }
 
+// The kind as the JSON names it: A components only, B goal only, C hypothesis check,
+// D nothing chosen.
 char KindLetter(inference::TConsultKind kind)
 {
     switch (kind) {
@@ -178,7 +182,7 @@ TConsultation Consult(const std::vector<TChoice>& choices)
 
     // The Result command.
     const inference::TResultOutcome& outcome = inference::EvaluateAndNote();
-    consultation.Kind = KindLetter(outcome.Kind);
+    consultation.Kind = outcome.Kind;
     consultation.Lbneobh = outcome.Network;
     consultation.Lbout = outcome.Missing;
     consultation.Lblish = outcome.Surplus;
@@ -328,6 +332,35 @@ std::string BillText(const TConsultation& consultation)
 std::string BillCsv(const TConsultation& consultation)
 {
     return inference::BillCsv(consultation.Explanation);
+}
+
+int ConsultCommand(TInput& input)
+{
+    const std::optional<std::vector<TChoice>> choices = ChoicesOf(input);
+    if (!choices)
+        return ExitUsage;
+    const TConsultation answer = Consult(*choices);
+    const int status = answer.Refusals.empty() ? ExitOk : ExitFailed;
+    if (input.Args.Json) {
+        std::vector<std::string> messages = answer.Refusals;
+        messages.insert(messages.end(), answer.Messages.begin(), answer.Messages.end());
+        OutJson({{"kind", std::string(1, KindLetter(answer.Kind))}, {"lbneobh", NamesJson(answer.Lbneobh)},
+            {"lbout", NamesJson(answer.Lbout)}, {"lblish", NamesJson(answer.Lblish)},
+            {"label7", answer.Label7 ? nlohmann::json(*answer.Label7) : nlohmann::json(nullptr)}, {"messages", messages},
+            {"explanation", ExplanationJson(answer)}});
+        return status;
+    }
+    if (input.Args.Csv || input.Args.Bom) {
+        Out(input.Args.Csv ? BillCsv(answer) : BillText(answer));
+        return status;
+    }
+    OutMessages(answer.Refusals);
+    OutList("", answer.Label7.value_or(HeadingNeeded), answer.Lbneobh);
+    OutList("", HeadingMissing, answer.Lbout);
+    OutList("", HeadingSuperfluous, answer.Lblish);
+    OutMessages(answer.Messages);
+    Out("\n" + ExplanationText(answer));
+    return status;
 }
 
 } // namespace kbtool

@@ -23,7 +23,7 @@ struct TChoice {
 
 // Texts in UTF-8.
 struct TConsultation {
-    char Kind = 'D'; // A components only, B goal only, C hypothesis check, D nothing chosen
+    inference::TConsultKind Kind = inference::TConsultKind::Nothing;
     std::vector<TName> Lbneobh;
     std::vector<TName> Lbout;
     std::vector<TName> Lblish;

@@ -1,4 +1,6 @@
 #include "graph.h"
+#include "commands.h"
+#include "output.h"
 
 #include "inference/chaining.h"
 #include "kb/kbtext.h"
@@ -385,6 +387,36 @@ bool RenderSvg(const std::string& dot, double seconds, std::string& svg, std::st
         return false;
     }
     return true;
+}
+
+int GraphCommand(TInput& input)
+{
+    const std::string& path = input.Path;
+    if (input.Read.Error) {
+        Err(path + ": " + input.Read.Error->what());
+        return ExitFailed;
+    }
+    if (!LoadBase(path, &input.Read))
+        return ExitFailed;
+    std::vector<int> focus;
+    if (input.Args.Focus) {
+        focus = FactsNamed(*input.Args.Focus);
+        if (focus.empty())
+            return UsageError(input.Command, "no fact is named " + kb::FactTitle(*input.Args.Focus));
+    }
+    const std::string dot = GraphDot(CheckBase(input.Read), focus);
+    if (!input.Args.Svg) {
+        Out(dot);
+        return ExitOk;
+    }
+    std::string picture;
+    std::string error;
+    if (!RenderSvg(dot, input.Args.DotSeconds, picture, error)) {
+        Err(error);
+        return ExitFailed;
+    }
+    Out(picture);
+    return ExitOk;
 }
 
 } // namespace kbtool

@@ -8,14 +8,10 @@
 // (and a cases file that test cannot run).
 // File names are bytes: what the command line holds reaches the file system unchanged.
 
-#include "casesfile.h"
-#include "check.h"
-#include "consult.h"
-#include "graph.h"
+#include "commands.h"
+#include "finding.h"
 #include "messages.h"
-#include "nearest.h"
 #include "output.h"
-#include "records.h"
 
 #include "inference/choice.h"
 #include "kb/cp1251.h"
@@ -101,46 +97,6 @@ public:
     }
 };
 
-// An Id as the command line gives it: a whole number, a sign allowed, blanks around it.
-std::optional<std::int32_t> IdArgument(std::string text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    const auto last = text.find_last_not_of(" \t");
-    if (first == std::string::npos)
-        return std::nullopt;
-    text = text.substr(first, last - first + 1);
-    if (text[0] == '+')
-        text.erase(0, 1);
-    std::int32_t id = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return id;
-}
-
-// One choosing option as the command line gave it: --component-ids 1,5,5 gives three values.
-struct TChoiceArgument {
-    enum TOption { Component, ComponentIds, Goal, GoalId } Option;
-    std::vector<std::string> Values;
-};
-
-// What the command line says, for every command; each command adds the options it takes.
-struct TArgs {
-    std::array<std::string, 2> Files;
-    std::vector<std::string> Surplus; // arguments after the files
-    bool Json = false;
-    bool All = false;
-    bool Svg = false;
-    std::optional<std::string> Focus;
-    bool Strict = false;
-    std::vector<std::string> Allowed;
-    bool Bom = false;
-    bool Csv = false;
-    std::string Output;
-    const CLI::Option* OutputOption = nullptr;
-    double DotSeconds = kbtool::DotSeconds;
-    std::vector<TChoiceArgument> Choices; // in command-line order
-};
 
 // What the common start makes of a command's first file before the command runs.
 enum class TStart {
@@ -149,14 +105,9 @@ enum class TStart {
     Itself,  // nothing: the command opens it itself
 };
 
-struct TCommand;
-
-struct TInput {
-    const TCommand& Command;
-    const TArgs& Args;
-    const std::string& Path; // the first file
-    kb::TBaseRead Read; // with TStart::Records
-};
+using kbtool::TArgs;
+using kbtool::TChoiceArgument;
+using kbtool::TInput;
 
 struct TCommand {
     const char* Name;
@@ -196,387 +147,22 @@ void ChoiceOptions(CLI::App& app, TArgs& args, bool goals)
     }
 }
 
-// The choices that the arguments name in the loaded base, in order; nothing with the
-// usage error reported when one names nothing that the window would offer.
-std::optional<std::vector<kbtool::TChoice>> Choices(const TInput& input)
-{
-    const std::string& command = input.Command.Name;
-    std::vector<kbtool::TChoice> choices;
-    for (const TChoiceArgument& argument : input.Args.Choices) {
-        const bool isGoal = argument.Option == TChoiceArgument::Goal || argument.Option == TChoiceArgument::GoalId;
-        if (argument.Option == TChoiceArgument::Component || argument.Option == TChoiceArgument::Goal) {
-            std::string error;
-            const std::string& name = argument.Values.front();
-            const auto id = isGoal ? kbtool::GoalByName(name, error) : kbtool::ComponentByName(name, error);
-            if (!id) {
-                UsageError(command, error);
-                return std::nullopt;
-            }
-            choices.push_back({isGoal, *id});
-            continue;
-        }
-        for (const std::string& value : argument.Values) {
-            const auto id = IdArgument(value);
-            if (!id) {
-                UsageError(command, isGoal ? "'" + value + "' is not an Id"
-                                           : "'" + CLI::detail::join(argument.Values, ",")
-                                                 + "' is not a list of Ids such as 1,5,5");
-                return std::nullopt;
-            }
-            if (FactIndexOf(*id) == 0) {
-                UsageError(command, "no fact has the Id " + std::to_string(*id));
-                return std::nullopt;
-            }
-            if (isGoal && !kbtool::IsGoalId(*id)) {
-                UsageError(command,
-                    std::to_string(*id) + " is not the Id of a derived fact: the window offers only those as the goal");
-                return std::nullopt;
-            }
-            choices.push_back({isGoal, *id});
-        }
-    }
-    return choices;
-}
 
-// The base at path loaded into the store as the window loads it, from its records when
-// they have been read; false with the error reported when it cannot be.
-bool Load(const std::string& path, const kb::TBaseRead* read = nullptr)
-{
-    try {
-        if (read)
-            kb::LoadBaseRecords(*read);
-        else
-            kb::LoadBaseFile(path);
-        return true;
-    } catch (const std::runtime_error& failure) {
-        Err(path + ": " + failure.what());
-        return false;
-    }
-}
 
-// The records of the file at path; false with the error reported when the file cannot
-// be opened or goes on past any base.
-bool Read(const std::string& path, kb::TBaseRead& read)
-{
-    try {
-        read = kbtool::ReadRecords(path);
-    } catch (const files::EInOutError& error) {
-        Err(path + ": " + error.what());
-        return false;
-    }
-    if (read.TooLong) {
-        Err(path + ": " + kbtool::TooLongText());
-        return false;
-    }
-    return true;
-}
 
-// The whole text file at path, at most MaxTextBytes of it; nothing with the error
-// reported when it cannot be read or is longer.
-std::optional<std::string> ReadText(const std::string& path)
-{
-    try {
-        bool tooLong = false;
-        std::string text = kbtool::ReadText(path, MaxTextBytes, tooLong);
-        if (!tooLong)
-            return text;
-        Err(path + ": longer than " + std::to_string(MaxTextBytes >> 20)
-            + " MiB, far more than the text of any knowledge base; it is not read further");
-    } catch (const files::EInOutError& error) {
-        Err(path + ": " + error.what());
-    }
-    return std::nullopt;
-}
 
-int DumpJson(const std::string& path)
-{
-    json error = nullptr;
-    try {
-        kb::LoadBaseFile(path);
-    } catch (const std::runtime_error& failure) {
-        error = failure.what();
-    }
-    json facts = json::array();
-    for (const TFact& fact : Facts.Used(FactCount))
-        facts.push_back({{"id", fact.Id}, {"name", kb::NameToUtf8(fact.Name)}});
-    json rules = json::array();
-    for (const TRule& rule : Rules.Used(RuleCount)) {
-        const auto parts = rule.Parts.Used(PartsInUse(rule.Count));
-        rules.push_back({{"id", rule.Id}, {"parts", std::vector<std::int32_t>(parts.begin(), parts.end())},
-            {"isgoal", int(rule.IsGoal)}});
-    }
-    OutJson({{"facts", facts}, {"rules", rules}, {"error", error}});
-    if (error.is_null())
-        return ExitOk;
-    Err(path + ": " + error.get<std::string>());
-    return ExitFailed;
-}
 
-int Dump(TInput& input)
-{
-    const std::string& path = input.Path;
-    if (input.Args.Json)
-        return DumpJson(path);
-    kb::TBaseRead read;
-    if (!Read(path, read))
-        return ExitFailed;
-    if (read.Error) {
-        Err(path + ": " + read.Error->what() + " after record " + std::to_string(read.Records.size()));
-        return ExitFailed;
-    }
-    for (std::size_t k = 0; k < read.Records.size(); ++k) {
-        const kb::TKbRecord& record = read.Records[k];
-        if (!kb::RecordFitsText(record)) {
-            Err(path + ": record " + std::to_string(k + 1) + " (Id " + std::to_string(record.Id) + ") has a Count of "
-                + std::to_string(record.Count) + ", which the text form cannot carry");
-            return ExitFailed;
-        }
-    }
-    if (!kb::StoreOverflows(read.Records, kb::TOverflowScan::First).empty()) {
-        Err(path + ": more than the program holds (" + std::to_string(MaxFacts) + " facts, "
-            + std::to_string(MaxRules) + " derived facts); the program refuses to load it");
-        return ExitFailed;
-    }
-    Out(kb::FormatBaseText(read.Records));
-    return ExitOk;
-}
 
-int Build(TInput& input)
-{
-    if (input.Args.OutputOption->count() == 0)
-        return UsageError(input.Command.Name, "missing -o FILE.dat");
-    const std::string& source = input.Path;
-    const std::string& target = input.Args.Output;
-    const std::optional<std::string> text = ReadText(source);
-    if (!text)
-        return ExitFailed;
-    std::vector<kb::TKbRecord> records;
-    kb::TTextError error;
-    if (!kb::ParseBaseText(*text, records, error)) {
-        Err(source + ":" + std::to_string(error.Line) + ": " + error.Message);
-        return ExitFailed;
-    }
-    try {
-        kbtool::WriteRecords(target, records);
-    } catch (const files::EInOutError& failure) {
-        Err(target + ": " + failure.what());
-        return ExitFailed;
-    }
-    return ExitOk;
-}
 
-int Check(TInput& input)
-{
-    return kbtool::CheckCommand(input.Path, input.Read, {input.Args.Json, input.Args.Strict, input.Args.Allowed});
-}
 
-json NamesJson(const std::vector<TName>& names)
-{
-    json array = json::array();
-    for (const TName& name : names)
-        array.push_back(kb::NameToUtf8(name));
-    return array;
-}
 
-void OutList(const std::string& indent, const std::string& caption, const std::vector<TName>& rows)
-{
-    if (rows.empty())
-        return;
-    Out(indent + caption + ":\n");
-    for (const TName& row : rows)
-        Out(indent + "  " + kb::EscapedName(row) + "\n");
-}
 
-void OutMessages(const std::vector<std::string>& messages, const std::string& indent = {})
-{
-    for (const std::string& message : messages)
-        Out(indent + kbtool::Say("Message: {1}", {OneLine(message)}) + "\n");
-}
 
-int Consult(TInput& input)
-{
-    const std::optional<std::vector<kbtool::TChoice>> choices = Choices(input);
-    if (!choices)
-        return ExitUsage;
-    const kbtool::TConsultation answer = kbtool::Consult(*choices);
-    const int status = answer.Refusals.empty() ? ExitOk : ExitFailed;
-    if (input.Args.Json) {
-        std::vector<std::string> messages = answer.Refusals;
-        messages.insert(messages.end(), answer.Messages.begin(), answer.Messages.end());
-        OutJson({{"kind", std::string(1, answer.Kind)}, {"lbneobh", NamesJson(answer.Lbneobh)},
-            {"lbout", NamesJson(answer.Lbout)}, {"lblish", NamesJson(answer.Lblish)},
-            {"label7", answer.Label7 ? json(*answer.Label7) : json(nullptr)}, {"messages", messages},
-            {"explanation", kbtool::ExplanationJson(answer)}});
-        return status;
-    }
-    if (input.Args.Csv || input.Args.Bom) {
-        Out(input.Args.Csv ? kbtool::BillCsv(answer) : kbtool::BillText(answer));
-        return status;
-    }
-    OutMessages(answer.Refusals);
-    OutList("", answer.Label7.value_or("Необходимые для сети компоненты"), answer.Lbneobh);
-    OutList("", "Не хватает компонентов", answer.Lbout);
-    OutList("", "Лишние компоненты", answer.Lblish);
-    OutMessages(answer.Messages);
-    Out("\n" + kbtool::ExplanationText(answer));
-    return status;
-}
 
-int Nearest(TInput& input)
-{
-    const std::optional<std::vector<kbtool::TChoice>> choices = Choices(input);
-    if (!choices)
-        return ExitUsage;
-    if (choices->empty())
-        return UsageError(input.Command.Name, "no component chosen: choose with --component or --component-ids");
 
-    const std::vector<std::string> refusals = kbtool::Choose(*choices);
-    const auto used = Selected.Used(SelCount);
-    const std::vector<std::int32_t> chosen(used.begin(), used.end());
-    const bool all = input.Args.All;
-    const std::vector<kbtool::TNearness> list = kbtool::Nearest(all);
-    const int status = refusals.empty() ? ExitOk : ExitFailed;
-    if (input.Args.Json) {
-        json nearest = json::array();
-        for (const kbtool::TNearness& item : list) {
-            const int k = FactIndexOf(item.Id);
-            nearest.push_back({{"id", item.Id}, {"name", k != 0 ? json(kb::NameToUtf8(Facts[k].Name)) : json(nullptr)},
-                {"network", item.Network},
-                {"distance", item.Faulty ? json(nullptr) : json(item.Distance)}, {"missing", NamesJson(item.Missing)},
-                {"superfluous", NamesJson(item.Surplus)}, {"messages", item.Messages}});
-        }
-        OutJson({{"chosen", chosen}, {"messages", refusals}, {"nearest", nearest}});
-        return status;
-    }
-    OutMessages(refusals);
-    for (const kbtool::TNearness& item : list) {
-        std::string head = item.Network ? kbtool::Title(item.Id) : kbtool::Say("{1}, an assembly", {kbtool::Title(item.Id)});
-        if (!item.Faulty)
-            head = kbtool::SayN("{1}: {2} component off", "{1}: {2} components off", (unsigned long)(item.Distance),
-                {head, std::to_string(item.Distance)});
-        Out(head + "\n");
-        OutList("  ", "Не хватает компонентов", item.Missing);
-        OutList("  ", "Лишние компоненты", item.Surplus);
-        OutMessages(item.Messages, "  ");
-    }
-    if (list.empty())
-        Err(input.Path + ": " + (all ? kbtool::Say("the base has no derived facts") : kbtool::Say("the base has no networks")));
-    return status;
-}
 
-int Graph(TInput& input)
-{
-    const std::string& path = input.Path;
-    if (input.Read.Error) {
-        Err(path + ": " + input.Read.Error->what());
-        return ExitFailed;
-    }
-    if (!Load(path, &input.Read))
-        return ExitFailed;
-    std::vector<int> focus;
-    if (input.Args.Focus) {
-        focus = kbtool::FactsNamed(*input.Args.Focus);
-        if (focus.empty())
-            return UsageError(input.Command.Name, "no fact is named " + kb::FactTitle(*input.Args.Focus));
-    }
-    const std::string dot = kbtool::GraphDot(kbtool::CheckBase(input.Read), focus);
-    if (!input.Args.Svg) {
-        Out(dot);
-        return ExitOk;
-    }
-    std::string picture;
-    std::string error;
-    if (!kbtool::RenderSvg(dot, input.Args.DotSeconds, picture, error)) {
-        Err(error);
-        return ExitFailed;
-    }
-    Out(picture);
-    return ExitOk;
-}
 
-// Names as a cases file writes them, a name given N times in a row as "* N"; texts in
-// quotes; "nothing" for none.
-std::string CasesList(const std::vector<std::string>& texts, bool names)
-{
-    std::string line;
-    for (std::size_t k = 0; k < texts.size();) {
-        std::size_t same = k + 1;
-        while (names && same < texts.size() && texts[same] == texts[k])
-            ++same;
-        std::string bytes;
-        const bool name = names && kb::Utf8ToCp1251(texts[k], bytes) && bytes.size() <= std::size_t(TName::MaxLength);
-        line += (line.empty() ? "\"" : " \"") + (name ? kb::EscapedName(TName::FromBytes(bytes)) : OneLine(texts[k]))
-            + "\"" + (same - k > 1 ? " * " + std::to_string(same - k) : "");
-        k = same;
-    }
-    return line.empty() ? "nothing" : line;
-}
 
-// A file that test cannot work from: said, and in the JSON report with --json.
-int TestRefused(const TInput& input, const std::string& file, int line, const std::string& message)
-{
-    const std::string where = file + (line > 0 ? ":" + std::to_string(line) : "");
-    if (input.Args.Json)
-        OutJson({{"cases", json::array()}, {"failed", 0},
-            {"error", {{"file", file}, {"line", line > 0 ? json(line) : json(nullptr)}, {"message", message}}}});
-    Err(where + ": " + message);
-    return ExitUsage;
-}
-
-int Test(TInput& input)
-{
-    const std::string& base = input.Path;
-    const std::string& file = input.Args.Files.at(1);
-    try {
-        kb::LoadBaseFile(base);
-    } catch (const std::runtime_error& failure) {
-        return TestRefused(input, base, 0, failure.what());
-    }
-    std::string text;
-    try {
-        bool tooLong = false;
-        text = kbtool::ReadText(file, MaxTextBytes, tooLong);
-        if (tooLong)
-            return TestRefused(input, file, 0,
-                "longer than " + std::to_string(MaxTextBytes >> 20) + " MiB; it is not read further");
-    } catch (const files::EInOutError& error) {
-        return TestRefused(input, file, 0, error.what());
-    }
-    std::vector<kbtool::TCase> cases;
-    kb::TTextError error;
-    if (!kbtool::ParseCases(text, cases, error))
-        return TestRefused(input, file, error.Line, error.Message);
-
-    int failed = 0;
-    json report = json::array();
-    std::string paragraphs;
-    for (const kbtool::TCase& testCase : cases) {
-        const std::vector<kbtool::TCaseFailure> failures = kbtool::RunCase(testCase);
-        failed += failures.empty() ? 0 : 1;
-        json list = json::array();
-        for (const kbtool::TCaseFailure& failure : failures) {
-            list.push_back({{"line", failure.Line}, {"statement", failure.Statement}, {"expected", failure.Expected},
-                {"got", failure.Got}, {"note", failure.Note.empty() ? json(nullptr) : json(failure.Note)}});
-            paragraphs += (paragraphs.empty() ? "" : "\n") + file + ":" + std::to_string(failure.Line) + ": case \""
-                + OneLine(testCase.Title) + "\": " + failure.Statement;
-            if (!failure.Note.empty()) {
-                paragraphs += " " + CasesList(failure.Expected, true) + "\n  " + OneLine(failure.Note) + "\n";
-                continue;
-            }
-            paragraphs += "\n  expected: " + CasesList(failure.Expected, failure.Names)
-                + "\n  got:      " + CasesList(failure.Got, failure.Names) + "\n";
-        }
-        report.push_back({{"title", testCase.Title}, {"line", testCase.Line}, {"passed", failures.empty()},
-            {"failures", list}});
-    }
-    if (input.Args.Json)
-        OutJson({{"cases", report}, {"failed", failed}, {"error", nullptr}});
-    else
-        Out(paragraphs);
-    const std::string count = std::to_string(cases.size()) + (cases.size() == 1 ? " case" : " cases");
-    Err(file + (failed == 0 ? ": " + count + ", all passed" : ": " + std::to_string(failed) + " of " + count + " failed"));
-    return failed == 0 ? ExitOk : ExitFailed;
-}
 
 const std::pair<const char*, const char*> BaseFile{"FILE.dat", "The knowledge-base file to work on."};
 
@@ -586,7 +172,8 @@ const std::vector<TCommand> Commands{
         "Writes the knowledge base FILE.dat as text, one record a line (the form that\n"
         "'quorvel-kb build' reads), or with --json the tables that the program's load\n"
         "makes of it. When the base cannot be written whole, nothing is written.",
-        {BaseFile}, TStart::Itself, "{\"facts\": [...], \"rules\": [...], \"error\": ...}", nullptr, Dump},
+        {BaseFile}, TStart::Itself, "{\"facts\": [...], \"rules\": [...], \"error\": ...}", nullptr,
+        kbtool::DumpCommand},
     {"build",
         "The text back into a knowledge-base file.\n"
         "Writes the knowledge base that the text FILE.txt describes into a knowledge-base\n"
@@ -594,12 +181,11 @@ const std::vector<TCommand> Commands{
         "nothing is written.",
         {{"FILE.txt", "The text to read."}}, TStart::Itself, nullptr,
         [](CLI::App& app, TArgs& args) {
-            args.OutputOption = app.add_option("-o,--output", args.Output,
-                                       "The knowledge-base file to write; - for standard output.")
-                                    ->type_name("FILE.dat")
-                                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+            app.add_option("-o,--output", args.Output, "The knowledge-base file to write; - for standard output.")
+                ->type_name("FILE.dat")
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         },
-        Build},
+        kbtool::BuildCommand},
     {"check",
         "Every problem that the base holds, and what may mislead its users.\n"
         "Lists what is wrong with the knowledge base FILE.dat, one line a kind of finding\n"
@@ -633,7 +219,7 @@ const std::vector<TCommand> Commands{
                                 + kbtool::WarningKindList();
                 });
         },
-        Check},
+        kbtool::CheckCommand},
     {"consult",
         "The main window's answer to a choice, and how it was reached.\n"
         "Answers a choice of components and/or a goal network as the main window's\n"
@@ -656,7 +242,7 @@ const std::vector<TCommand> Commands{
                 "Print them as the window's CSV file instead: UTF-8 with a byte-order mark, ';'\n"
                 "between the columns Наименование, Id and Количество.");
         },
-        Consult},
+        kbtool::ConsultCommand},
     {"nearest",
         "The networks that use the most of a choice of components.\n"
         "Checks the chosen components as a hypothesis against every network of the base\n"
@@ -673,7 +259,7 @@ const std::vector<TCommand> Commands{
             ChoiceOptions(app, args, false);
             app.add_flag("--all", args.All, "Check every derived fact, the assemblies too.");
         },
-        Nearest},
+        kbtool::NearestCommand},
     {"graph",
         "The base as a Graphviz graph.\n"
         "Prints the composition of the knowledge base FILE.dat as a Graphviz graph in the\n"
@@ -694,7 +280,7 @@ const std::vector<TCommand> Commands{
             // How long dot may draw, in seconds; for tests, so it is in no help.
             app.add_option("--dot-timeout", args.DotSeconds)->group("");
         },
-        Graph},
+        kbtool::GraphCommand},
     {"test",
         "The consultations that the base must answer, run as the window runs them.\n"
         "Runs each case of CASES.tests on the knowledge base FILE.dat as the main window\n"
@@ -715,7 +301,7 @@ const std::vector<TCommand> Commands{
         {BaseFile, {"CASES.tests", "The cases to run."}}, TStart::Itself,
         "{\"cases\": [{\"title\", \"line\", \"passed\", \"failures\": [{\"line\",\n"
         "\"statement\", \"expected\", \"got\", \"note\"}]}], \"failed\": N, \"error\": ...}",
-        nullptr, Test},
+        nullptr, kbtool::TestCommand},
 };
 
 // The usage error of arguments that no option took: an option that is not known, or an
@@ -821,12 +407,12 @@ int Run(int argc, char* argv[])
             return UsageError(command->Name, std::string("missing ") + name);
 
     // What scripts read stays English whatever the locale.
-    if (args.Json || command->Run == Graph)
+    if (args.Json || command->Run == kbtool::GraphCommand)
         kbtool::EnglishMessages();
-    TInput input{*command, args, args.Files.front(), {}};
-    if (command->Start == TStart::Records && !Read(input.Path, input.Read))
+    TInput input{command->Name, args, args.Files.front(), {}};
+    if (command->Start == TStart::Records && !kbtool::ReadBase(input.Path, input.Read))
         return ExitFailed;
-    if (command->Start == TStart::Base && !Load(input.Path))
+    if (command->Start == TStart::Base && !kbtool::LoadBase(input.Path))
         return ExitFailed;
     return command->Run(input);
 }

@@ -1,6 +1,9 @@
 #include "output.h"
 #include "messages.h"
 
+#include "kb/cp1251.h"
+#include "kb/kbtext.h"
+
 #include <cstdio>
 
 namespace kbtool {
@@ -55,6 +58,29 @@ int UsageError(const std::string& command, const std::string& text)
     const std::string hint = Say("Try '{1} --help'.", {full}) + "\n";
     std::fwrite(hint.data(), 1, hint.size(), stderr);
     return ExitUsage;
+}
+
+nlohmann::json NamesJson(const std::vector<TName>& names)
+{
+    nlohmann::json array = nlohmann::json::array();
+    for (const TName& name : names)
+        array.push_back(kb::NameToUtf8(name));
+    return array;
+}
+
+void OutList(const std::string& indent, const std::string& caption, const std::vector<TName>& rows)
+{
+    if (rows.empty())
+        return;
+    Out(indent + caption + ":\n");
+    for (const TName& row : rows)
+        Out(indent + "  " + kb::EscapedName(row) + "\n");
+}
+
+void OutMessages(const std::vector<std::string>& messages, const std::string& indent)
+{
+    for (const std::string& message : messages)
+        Out(indent + Say("Message: {1}", {OneLine(message)}) + "\n");
 }
 
 } // namespace kbtool

@@ -2,9 +2,12 @@
 // What the tool writes: standard output held until the command is done, messages on
 // standard error after the tool's name, each on one line, and the exit statuses.
 
+#include "kb/variables.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace kbtool {
 
@@ -29,5 +32,20 @@ void Err(const std::string& text);
 
 // The error, then the hint at the help of the command (none: of the tool); ExitUsage.
 int UsageError(const std::string& command, const std::string& text);
+
+// The headings of the main window's answer lists, over lbout, lblish and, until Result
+// sets Label7, lbneobh: every locale shows them as the window does.
+inline constexpr const char* HeadingMissing = "Не хватает компонентов";
+inline constexpr const char* HeadingSuperfluous = "Лишние компоненты";
+inline constexpr const char* HeadingNeeded = "Необходимые для сети компоненты";
+
+// Names as a JSON array of UTF-8 texts.
+nlohmann::json NamesJson(const std::vector<TName>& names);
+
+// A list of the window under its caption, a name a line (none for no names).
+void OutList(const std::string& indent, const std::string& caption, const std::vector<TName>& rows);
+
+// Each message box as "Message: text", a line each.
+void OutMessages(const std::vector<std::string>& messages, const std::string& indent = {});
 
 } // namespace kbtool
