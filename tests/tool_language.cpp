@@ -24,6 +24,8 @@ namespace {
 const std::string Lan = std::string(QUORVEL_EXAMPLES) + "/lan.dat";
 constexpr const char* Broken = "BROKEN"; // stands for a base with a constituent that no fact is
 constexpr const char* Unmarked = "UNMARKED"; // stands for a copy of lan.dat without its marks
+constexpr const char* Cases = "CASES"; // stands for a cases file whose one case fails on BROKEN
+constexpr const char* Passes = "PASSES"; // and for one whose two cases pass on it
 
 struct TLocale {
     const char* Name;
@@ -101,6 +103,23 @@ const TExplanation Explanations[] = {
     {"CheckMarked", {"check", Lan},
         "quorvel-kb: " + Lan + ": ошибок и предупреждений нет, 8 находок отмечены как задуманные",
         "quorvel-kb: " + Lan + ": no errors or warnings, 8 findings marked as meant"},
+    {"Help", {"--help"}, "Работает с файлами баз знаний Quorvel без окна.",
+        "Works on Quorvel knowledge-base files without the window."},
+    {"CommandHelp", {"consult", "--help"},
+        "  --goal NAME                 Выбрать целевую сеть (порождаемый факт) с этим именем.",
+        "  --goal NAME                 Choose the goal network (a derived fact) of this name."},
+    {"UsageError", {"consult", Lan, "--component", "Маршрутизатер"},
+        "quorvel-kb: нет факта с именем «Маршрутизатер» (ближе всего: «Маршрутизатор»)",
+        "quorvel-kb: no fact is named «Маршрутизатер» (the nearest: «Маршрутизатор»)"},
+    {"UsageHint", {"consult", Lan, "--component", "Маршрутизатер"}, "Подробнее: «quorvel-kb consult --help».",
+        "Try 'quorvel-kb consult --help'."},
+    {"TestPassed", {"test", Broken, Passes}, "quorvel-kb: PASSES: 2 случая, все пройдены",
+        "quorvel-kb: PASSES: 2 cases, all passed"},
+    {"TestFailed", {"test", Broken, Cases}, "quorvel-kb: CASES: не пройдено 1 из 1 случая",
+        "quorvel-kb: CASES: 1 of 1 case failed"},
+    {"TestExpected", {"test", Broken, Cases}, "  ожидалось: \"Сеть\"", "  expected: \"Сеть\""},
+    {"TestWindowsMessage", {"test", Broken, Cases}, "  окно сообщает «Невозможно собрать сеть из указанных компонентов»",
+        "  the window says «Невозможно собрать сеть из указанных компонентов»"},
     {"CheckError", {"check", Broken},
         "error: missing-constituent: составляющая, которой нет среди фактов: у «Сеть» (Id 2) составляющая Id 9",
         "error: missing-constituent: a constituent that no fact is: «Сеть» (Id 2) has the constituent Id 9"},
@@ -136,6 +155,10 @@ protected:
     {
         WriteBytes(BrokenBase, Bytes({Record(1, "Кабель"), Record(2, "Сеть", {1, 9}, 1)}));
         WriteBytes(UnmarkedBase, ReadBytes(Lan));
+        WriteBytes(CasesFile, "case \"no network\"\ncomponent \"Кабель\"\nexpect network \"Сеть\"\n");
+        WriteBytes(PassesFile, "case \"no network\"\ncomponent \"Кабель\"\n"
+                               "expect message \"Невозможно собрать сеть из указанных компонентов\"\n"
+                               "case \"nothing\"\nexpect message \"Условия не заданы\"\n");
     }
 
     TRun Run(std::vector<std::string> args, const std::vector<std::string>& env)
@@ -145,18 +168,25 @@ protected:
                 arg = BrokenBase;
             else if (arg == Unmarked)
                 arg = UnmarkedBase;
+            else if (arg == Cases)
+                arg = CasesFile;
+            else if (arg == Passes)
+                arg = PassesFile;
         TRunOptions options;
         options.Env = env;
         TRun run = Kb(args, options);
         for (std::string* text : {&run.Out, &run.Err})
-            for (std::size_t at; (at = text->find(UnmarkedBase)) != std::string::npos;)
-                text->replace(at, UnmarkedBase.size(), Unmarked);
+            for (const auto& [path, stand] : {std::pair{UnmarkedBase, Unmarked}, std::pair{CasesFile, Cases}, std::pair{PassesFile, Passes}})
+                for (std::size_t at; (at = text->find(path)) != std::string::npos;)
+                    text->replace(at, path.size(), stand);
         return run;
     }
 
     TTempDir Dir;
     const std::string BrokenBase = Dir / "broken.dat";
     const std::string UnmarkedBase = Dir / "unmarked.dat";
+    const std::string CasesFile = Dir / "broken.tests";
+    const std::string PassesFile = Dir / "passes.tests";
 };
 
 class ExplanationTest : public LanguageTest,

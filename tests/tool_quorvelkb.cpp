@@ -895,7 +895,7 @@ TEST_F(QuorvelKbTest, NamesWithControlCharactersStayOnTheirLine)
                            "    Провод\\x0Aмедный\n");
 
     const TRun unknown = Kb({"consult", base, "--component", "Провод\nстальной"});
-    EXPECT_EQ(unknown.Err.substr(0, unknown.Err.find('\n')), "quorvel-kb: no fact is named «Провод\\x0Aстальной»");
+    EXPECT_EQ(unknown.Err.substr(0, unknown.Err.find('\n')), "quorvel-kb: no fact is named «Провод\\x0Aстальной» (the nearest: «Провод\\x0Aмедный»)");
 
     for (const TRun& run : {check, consult, nearest, unknown, Kb({"dump", base}), Kb({"graph", base})}) {
         EXPECT_TRUE(OnlyLineEnds(run.Out)) << run.Out;

@@ -50,7 +50,7 @@ std::string CasesList(const std::vector<std::string>& texts, bool names)
             + "\"" + (same - k > 1 ? " * " + std::to_string(same - k) : "");
         k = same;
     }
-    return line.empty() ? "nothing" : line;
+    return line.empty() ? Say("nothing") : line;
 }
 
 // A file that test cannot work from: said, and in the JSON report with --json.
@@ -62,6 +62,48 @@ int TestRefused(const TInput& input, const std::string& file, int line, const st
             {"error", {{"file", file}, {"line", line > 0 ? json(line) : json(nullptr)}, {"message", message}}}});
     Err(where + ": " + message);
     return ExitUsage;
+}
+
+// A list that differs from the one expected: what the answer lacks and what it has
+// beyond, each name with how often, in the order first given.
+std::string DifferenceText(const std::vector<std::string>& expected, const std::vector<std::string>& got)
+{
+    std::vector<std::string> order = expected;
+    order.insert(order.end(), got.begin(), got.end());
+    std::vector<std::string> lacking;
+    std::vector<std::string> beyond;
+    std::vector<std::string> seen;
+    for (const std::string& name : order) {
+        if (std::find(seen.begin(), seen.end(), name) != seen.end())
+            continue;
+        seen.push_back(name);
+        const auto wanted = std::count(expected.begin(), expected.end(), name);
+        const auto given = std::count(got.begin(), got.end(), name);
+        (wanted > given ? lacking : beyond).insert((wanted > given ? lacking : beyond).end(),
+            std::size_t(wanted > given ? wanted - given : given - wanted), name);
+    }
+    std::string text = "  " + Say("expected {1}, the answer has {2}", {std::to_string(expected.size()), std::to_string(got.size())}) + "\n";
+    if (!lacking.empty())
+        text += "  " + Say("not in the answer: {1}", {CasesList(lacking, true)}) + "\n";
+    if (!beyond.empty())
+        text += "  " + Say("not expected:      {1}", {CasesList(beyond, true)}) + "\n";
+    return text;
+}
+
+// The lines under a failure's heading.
+std::string FailureText(const TCaseFailure& failure)
+{
+    const bool list = failure.Names && failure.Statement != ExpectStatement(TExpect::Network);
+    if (list)
+        return DifferenceText(failure.Expected, failure.Got);
+    std::string text;
+    text += "  " + Say("expected: {1}", {CasesList(failure.Expected, failure.Names)}) + "\n";
+    if (!failure.Said.empty() && failure.Got.empty()) {
+        for (const std::string& line : failure.Said)
+            text += "  " + OneLine(line) + "\n";
+        return text;
+    }
+    return text + "  " + Say("got:      {1}", {CasesList(failure.Got, failure.Names)}) + "\n";
 }
 
 } // namespace
@@ -80,7 +122,7 @@ std::vector<TCaseFailure> RunCase(const TCase& testCase)
         // The hint at the command line's options has no place in a cases file.
         error = error.substr(0, error.find(": choose by Id"));
         failures.push_back({choice.Line, choice.Goal ? "goal" : "component", true, {choice.Name}, {},
-            error + "; the case is not run"});
+            Say("{1}; the case is not run", {error}), {}});
         return failures;
     }
 
@@ -125,8 +167,20 @@ std::vector<TCaseFailure> RunCase(const TCase& testCase)
         const bool names = expected.Kind != TExpect::Confirmed && expected.Kind != TExpect::Message;
         if (names)
             holds = SameMultiset(got, expected.Texts);
-        if (!holds)
-            failures.push_back({expected.Line, ExpectStatement(expected.Kind), names, expected.Texts, got, {}});
+        if (holds)
+            continue;
+        std::vector<std::string> said;
+        if ((expected.Kind == TExpect::Network && got.empty()) || expected.Kind == TExpect::Confirmed) {
+            for (const std::string& message : messages)
+                said.push_back(Say("the window says «{1}»", {message}));
+            if (!answer.Lbout.empty())
+                said.push_back(Say("missing: {1}", {CasesList(Utf8Names(answer.Lbout), true)}));
+            if (!answer.Lblish.empty())
+                said.push_back(Say("superfluous: {1}", {CasesList(Utf8Names(answer.Lblish), true)}));
+            for (const std::string& line : WhyNotText(answer))
+                said.push_back(Say("why not: {1}", {line}));
+        }
+        failures.push_back({expected.Line, ExpectStatement(expected.Kind), names, expected.Texts, got, {}, said});
     }
     return failures;
 }
@@ -146,7 +200,7 @@ int TestCommand(TInput& input)
         text = ReadText(file, MaxTextBytes, tooLong);
         if (tooLong)
             return TestRefused(input, file, 0,
-                "longer than " + std::to_string(MaxTextBytes >> 20) + " MiB; it is not read further");
+                Say("longer than {1} MiB; it is not read further", {std::to_string(MaxTextBytes >> 20)}));
     } catch (const files::EInOutError& error) {
         return TestRefused(input, file, 0, error.what());
     }
@@ -164,15 +218,15 @@ int TestCommand(TInput& input)
         json list = json::array();
         for (const TCaseFailure& failure : failures) {
             list.push_back({{"line", failure.Line}, {"statement", failure.Statement}, {"expected", failure.Expected},
-                {"got", failure.Got}, {"note", failure.Note.empty() ? json(nullptr) : json(failure.Note)}});
+                {"got", failure.Got}, {"note", failure.Note.empty() ? json(nullptr) : json(failure.Note)},
+                {"said", failure.Said}});
             paragraphs += (paragraphs.empty() ? "" : "\n") + file + ":" + std::to_string(failure.Line) + ": case \""
                 + OneLine(testCase.Title) + "\": " + failure.Statement;
             if (!failure.Note.empty()) {
                 paragraphs += " " + CasesList(failure.Expected, true) + "\n  " + OneLine(failure.Note) + "\n";
                 continue;
             }
-            paragraphs += "\n  expected: " + CasesList(failure.Expected, failure.Names)
-                + "\n  got:      " + CasesList(failure.Got, failure.Names) + "\n";
+            paragraphs += "\n" + FailureText(failure);
         }
         report.push_back({{"title", testCase.Title}, {"line", testCase.Line}, {"passed", failures.empty()},
             {"failures", list}});
@@ -181,8 +235,11 @@ int TestCommand(TInput& input)
         OutJson({{"cases", report}, {"failed", failed}, {"error", nullptr}});
     else
         Out(paragraphs);
-    const std::string count = std::to_string(cases.size()) + (cases.size() == 1 ? " case" : " cases");
-    Err(file + (failed == 0 ? ": " + count + ", all passed" : ": " + std::to_string(failed) + " of " + count + " failed"));
+    const std::string count = std::to_string(cases.size());
+    Err(file + ": "
+        + (failed == 0 ? SayN("{1} case, all passed", "{1} cases, all passed", cases.size(), {count})
+                       : SayN("{1} of {2} case failed", "{1} of {2} cases failed", cases.size(),
+                             {std::to_string(failed), count})));
     return failed == 0 ? ExitOk : ExitFailed;
 }
 

@@ -59,6 +59,9 @@ struct TCaseFailure {
     bool Names = true;             // Expected and Got are names, else message texts
     std::vector<std::string> Expected, Got; // UTF-8, in the order given and shown
     std::string Note;              // why a choice could not be made; the case was then not run
+    // For a network or a confirmation that did not come: the window's messages, the
+    // components missing and superfluous, and why no network was assembled.
+    std::vector<std::string> Said;
 };
 
 // Runs the case on the loaded base as the window runs its choice and "Результат": its

@@ -54,18 +54,19 @@ std::optional<std::vector<TChoice>> ChoicesOf(const TInput& input)
         for (const std::string& value : argument.Values) {
             const auto id = IdArgument(value);
             if (!id) {
-                UsageError(command, isGoal ? "'" + value + "' is not an Id"
-                                           : "'" + CLI::detail::join(argument.Values, ",")
-                                                 + "' is not a list of Ids such as 1,5,5");
+                UsageError(command, isGoal ? Say("'{1}' is not an Id", {value})
+                                           : Say("'{1}' is not a list of Ids such as 1,5,5",
+                                                 {CLI::detail::join(argument.Values, ",")}));
                 return std::nullopt;
             }
             if (FactIndexOf(*id) == 0) {
-                UsageError(command, "no fact has the Id " + std::to_string(*id));
+                UsageError(command, Say("no fact has the Id {1}", {std::to_string(*id)}));
                 return std::nullopt;
             }
             if (isGoal && !IsGoalId(*id)) {
                 UsageError(command,
-                    std::to_string(*id) + " is not the Id of a derived fact: the window offers only those as the goal");
+                    Say("{1} is not the Id of a derived fact: the window offers only those as the goal",
+                        {std::to_string(*id)}));
                 return std::nullopt;
             }
             choices.push_back({isGoal, *id});
@@ -116,8 +117,9 @@ std::optional<std::string> ReadTextFile(const std::string& path)
         std::string text = ReadText(path, MaxTextBytes, tooLong);
         if (!tooLong)
             return text;
-        Err(path + ": longer than " + std::to_string(MaxTextBytes >> 20)
-            + " MiB, far more than the text of any knowledge base; it is not read further");
+        Err(path + ": "
+            + Say("longer than {1} MiB, far more than the text of any knowledge base; it is not read further",
+                {std::to_string(MaxTextBytes >> 20)}));
     } catch (const files::EInOutError& error) {
         Err(path + ": " + error.what());
     }

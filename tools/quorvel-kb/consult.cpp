@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "output.h"
 #include "messages.h"
+#include "warnings.h"
 
 #include "inference/chaining.h"
 #include "inference/explain.h"
@@ -82,6 +83,65 @@ std::vector<std::int32_t> IdsNamed(const std::string& utf8Name)
     return ids;
 }
 
+// How far apart two names read: the edits (a character put in, left out or changed) that
+// turn one into the other, after the folding of the look-alike warning.
+std::size_t Distance(const std::string& a, const std::string& b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+} // namespace
+
+// The few names at the least distance, when that is small beside the name.
+std::string NoFactNamed(const std::string& utf8Name, bool goals)
+{
+    std::string error = Say("no fact is named {1}", {kb::FactTitle(utf8Name)});
+    std::string bytes;
+    if (!kb::Utf8ToCp1251(utf8Name, bytes))
+        return error;
+    const std::string given = ReadsAs(bytes);
+    constexpr std::size_t Shown = 3;
+    std::size_t best = std::max<std::size_t>(2, given.size() / 3) + 1;
+    std::vector<std::string> nearest;
+    for (int k = 1; k <= FactCount; ++k) {
+        if (goals && !IsGoalId(Facts[k].Id))
+            continue;
+        const std::size_t distance = Distance(given, ReadsAs(Facts[k].Name.View()));
+        const std::string title = kb::FactTitle(kb::EscapedName(Facts[k].Name));
+        if (distance < best) {
+            best = distance;
+            nearest.clear();
+        }
+        if (distance == best && nearest.size() < Shown
+            && std::find(nearest.begin(), nearest.end(), title) == nearest.end())
+            nearest.push_back(title);
+    }
+    // A part of a longer name reads nearest to that name.
+    for (int k = 1; k <= FactCount && nearest.empty() && !given.empty(); ++k)
+        if ((!goals || IsGoalId(Facts[k].Id)) && ReadsAs(Facts[k].Name.View()).find(given) != std::string::npos)
+            nearest.push_back(kb::FactTitle(kb::EscapedName(Facts[k].Name)));
+    if (nearest.empty())
+        return error;
+    std::string list;
+    for (const std::string& title : nearest)
+        list += (list.empty() ? "" : ", ") + title;
+    return Say("{1} (the nearest: {2})", {error, list});
+}
+
+namespace {
+
 // The kind as the JSON names it: A components only, B goal only, C hypothesis check,
 // D nothing chosen.
 char KindLetter(inference::TConsultKind kind)
@@ -145,9 +205,9 @@ std::optional<std::int32_t> ComponentByName(const std::string& utf8Name, std::st
     const std::vector<std::int32_t> ids = IdsNamed(utf8Name);
     if (ids.size() == 1)
         return ids.front();
-    error = ids.empty() ? "no fact is named " + kb::FactTitle(utf8Name)
-                        : kb::FactTitle(utf8Name) + " names facts of different Ids (" + JoinIds(ids)
-            + "): choose by Id with --component-ids";
+    error = ids.empty() ? NoFactNamed(utf8Name, false)
+                        : Say("{1} names facts of different Ids ({2}): choose by Id with --component-ids",
+                              {kb::FactTitle(utf8Name), JoinIds(ids)});
     return std::nullopt;
 }
 
@@ -161,12 +221,12 @@ std::optional<std::int32_t> GoalByName(const std::string& utf8Name, std::string&
     if (ids.size() == 1)
         return ids.front();
     if (!ids.empty())
-        error = kb::FactTitle(utf8Name) + " names derived facts of different Ids (" + JoinIds(ids)
-            + "): choose by Id with --goal-id";
+        error = Say("{1} names derived facts of different Ids ({2}): choose by Id with --goal-id",
+            {kb::FactTitle(utf8Name), JoinIds(ids)});
     else if (!named.empty())
-        error = kb::FactTitle(utf8Name) + " is a component: the window offers only derived facts as the goal";
+        error = Say("{1} is a component: the window offers only derived facts as the goal", {kb::FactTitle(utf8Name)});
     else
-        error = "no fact is named " + kb::FactTitle(utf8Name);
+        error = NoFactNamed(utf8Name, true);
     return std::nullopt;
 }
 
@@ -327,6 +387,11 @@ std::string BillText(const TConsultation& consultation)
             + "\n";
     }
     return text;
+}
+
+std::vector<std::string> WhyNotText(const TConsultation& consultation)
+{
+    return inference::WhyNotLines(consultation.Explanation, Words(), ExplainedTitle);
 }
 
 std::string BillCsv(const TConsultation& consultation)

@@ -37,10 +37,13 @@ struct TConsultation {
 std::vector<int> FactsNamed(const std::string& utf8Name);
 
 // The Id that a component's name stands for; nothing with error set when no fact, or
-// facts of different Ids, have that name.
+// facts of different Ids, have that name (with the names that read nearest to it).
 std::optional<std::int32_t> ComponentByName(const std::string& utf8Name, std::string& error);
 // The same for a goal, which the window takes from the derived facts only.
 std::optional<std::int32_t> GoalByName(const std::string& utf8Name, std::string& error);
+// "no fact is named «x»", with the names of the base that read nearest to it; of the
+// derived facts only when goals.
+std::string NoFactNamed(const std::string& utf8Name, bool goals);
 // Whether the window lists the id among the goals (it lists every fact's id among the
 // components).
 bool IsGoalId(std::int32_t id);
@@ -54,6 +57,8 @@ TConsultation Consult(const std::vector<TChoice>& choices);
 // The explainer's words in the user's language (English for JSON).
 const inference::TWords& Words();
 
+// Why no network was assembled, a line a network, names escaped; none when one was.
+std::vector<std::string> WhyNotText(const TConsultation& consultation);
 // How the answer was reached, in words, a line each, names escaped.
 std::string ExplanationText(const TConsultation& consultation);
 // The same as a structure: the question, the refusals, the passes, the why-not lines,

@@ -23,6 +23,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <libintl.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -48,6 +50,8 @@ using kbtool::OutJson;
 using kbtool::Output;
 using kbtool::Program;
 using kbtool::UsageError;
+using kbtool::N;
+using kbtool::Say;
 
 constexpr const char* Version = "1.0";
 
@@ -61,8 +65,10 @@ class THelpFormatter : public CLI::Formatter {
 public:
     THelpFormatter()
     {
-        label("Positionals", "Arguments");
-        label("OPTIONS", "options");
+        label("Usage", Say("Usage"));
+        label("Positionals", Say("Arguments"));
+        label("OPTIONS", Say("options"));
+        label("REQUIRED", Say("REQUIRED"));
     }
 
     std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override
@@ -84,7 +90,7 @@ public:
         for (const CLI::Option* argument : app->get_options(shown))
             usage += " " + argument->get_name();
         if (!app->get_subcommands({}).empty())
-            usage += " COMMAND [ARGS...]";
+            usage += " " + Say("COMMAND [ARGS...]");
         return usage + "\n";
     }
 
@@ -96,7 +102,6 @@ public:
         return out.str();
     }
 };
-
 
 // What the common start makes of a command's first file before the command runs.
 enum class TStart {
@@ -131,63 +136,46 @@ void ChoiceOptions(CLI::App& app, TArgs& args, bool goals)
                     args.Choices.push_back({option, values});
                     return true;
                 },
-                help)
+                Say(help))
             ->type_name(type)
             ->expected(1)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->trigger_on_parse();
     };
     add("--component", TChoiceArgument::Component, "NAME",
-        "Choose the component (any fact) of this name; may be given again.");
-    add("--component-ids", TChoiceArgument::ComponentIds, "IDS", "Choose the components of these Ids, e.g. 1,5,5.")
+        N("Choose the component (any fact) of this name; may be given again."));
+    add("--component-ids", TChoiceArgument::ComponentIds, "IDS", N("Choose the components of these Ids, e.g. 1,5,5."))
         ->delimiter(',');
     if (goals) {
-        add("--goal", TChoiceArgument::Goal, "NAME", "Choose the goal network (a derived fact) of this name.");
-        add("--goal-id", TChoiceArgument::GoalId, "ID", "Choose the goal network of this Id.");
+        add("--goal", TChoiceArgument::Goal, "NAME", N("Choose the goal network (a derived fact) of this name."));
+        add("--goal-id", TChoiceArgument::GoalId, "ID", N("Choose the goal network of this Id."));
     }
 }
 
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-const std::pair<const char*, const char*> BaseFile{"FILE.dat", "The knowledge-base file to work on."};
+const std::pair<const char*, const char*> BaseFile{"FILE.dat", N("The knowledge-base file to work on.")};
 
 const std::vector<TCommand> Commands{
     {"dump",
-        "The base as text, or as the loaded tables in JSON.\n"
+        N("The base as text, or as the loaded tables in JSON.\n"
         "Writes the knowledge base FILE.dat as text, one record a line (the form that\n"
         "'quorvel-kb build' reads), or with --json the tables that the program's load\n"
-        "makes of it. When the base cannot be written whole, nothing is written.",
+        "makes of it. When the base cannot be written whole, nothing is written."),
         {BaseFile}, TStart::Itself, "{\"facts\": [...], \"rules\": [...], \"error\": ...}", nullptr,
         kbtool::DumpCommand},
     {"build",
-        "The text back into a knowledge-base file.\n"
+        N("The text back into a knowledge-base file.\n"
         "Writes the knowledge base that the text FILE.txt describes into a knowledge-base\n"
         "file. A text that is not well-formed is refused with its line number, and then\n"
-        "nothing is written.",
-        {{"FILE.txt", "The text to read."}}, TStart::Itself, nullptr,
+        "nothing is written."),
+        {{"FILE.txt", N("The text to read.")}}, TStart::Itself, nullptr,
         [](CLI::App& app, TArgs& args) {
-            app.add_option("-o,--output", args.Output, "The knowledge-base file to write; - for standard output.")
+            app.add_option("-o,--output", args.Output, Say("The knowledge-base file to write; - for standard output."))
                 ->type_name("FILE.dat")
                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         },
         kbtool::BuildCommand},
     {"check",
-        "Every problem that the base holds, and what may mislead its users.\n"
+        N("Every problem that the base holds, and what may mislead its users.\n"
         "Lists what is wrong with the knowledge base FILE.dat, one line a kind of finding\n"
         "with the facts it concerns. After \"error:\", what the program cannot take: more\n"
         "than it holds, an Id or a name used twice, a constituent that names no fact, a\n"
@@ -202,26 +190,26 @@ const std::vector<TCommand> Commands{
         "  KIND ID [ID ...]: why it is meant\n"
         "and is then told after \"note:\" with its reason; a mark that no warning answers\n"
         "is a warning. Exit status 1 on an error, or with --strict on a warning; 2 when\n"
-        "the marks are not well-formed. A sound base is said so on standard error.",
+        "the marks are not well-formed. A sound base is said so on standard error."),
         {BaseFile}, TStart::Records,
         "{\"problems\": [{\"kind\": ..., \"severity\": \"error\", \"warning\" or \"note\",\n"
         "\"ids\": [...], \"text\": ..., \"mark\": ...}]}",
         [](CLI::App& app, TArgs& args) {
-            app.add_flag("--strict", args.Strict, "Exit with 1 on a warning too.");
-            app.add_option("--allow", args.Allowed, "Tell the warnings of this kind as notes; may be given again.")
+            app.add_flag("--strict", args.Strict, Say("Exit with 1 on a warning too."));
+            app.add_option("--allow", args.Allowed, Say("Tell the warnings of this kind as notes; may be given again."))
                 ->type_name("KIND")
                 ->expected(1)
                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
                 ->check([](const std::string& kind) {
                     return kbtool::IsWarningKind(kind) ? std::string()
-                        : kbtool::IsCheckKind(kind)    ? kind + " is an error, which cannot be allowed"
-                                                       : "no warning is called " + kind + "; the warnings: "
-                                + kbtool::WarningKindList();
+                        : kbtool::IsCheckKind(kind)
+                        ? Say("{1} is an error, which cannot be allowed", {kind})
+                        : Say("no warning is called {1}; the warnings: {2}", {kind, kbtool::WarningKindList()});
                 });
         },
         kbtool::CheckCommand},
     {"consult",
-        "The main window's answer to a choice, and how it was reached.\n"
+        N("The main window's answer to a choice, and how it was reached.\n"
         "Answers a choice of components and/or a goal network as the main window's\n"
         "\"Результат\" does, then tells how the answer was reached. Choices are made in\n"
         "the order given, as with the window's arrow buttons; a choice that the window\n"
@@ -229,60 +217,60 @@ const std::vector<TCommand> Commands{
         "the question, the answer, the rules fired pass by pass and, when no network is\n"
         "assembled, what each network lacks; or the composition tree of the network, its\n"
         "components in all and, for a hypothesis, a table of what is needed, chosen,\n"
-        "missing and superfluous; and every message with its reason.",
+        "missing and superfluous; and every message with its reason."),
         {BaseFile}, TStart::Base,
         "{\"kind\", \"lbneobh\", \"lbout\", \"lblish\", \"label7\", \"messages\",\n"
         "\"explanation\": {\"passes\", \"why_not\", \"tree\", \"table\", \"bill\", ...}}",
         [](CLI::App& app, TArgs& args) {
             ChoiceOptions(app, args, true);
             app.add_flag("--bom", args.Bom,
-                "Print the components of the answer (the needed ones, or the missing ones of a\n"
-                "hypothesis) grouped with their counts instead, one a line.");
+                Say("Print the components of the answer (the needed ones, or the missing ones of a\n"
+                    "hypothesis) grouped with their counts instead, one a line."));
             app.add_flag("--csv", args.Csv,
-                "Print them as the window's CSV file instead: UTF-8 with a byte-order mark, ';'\n"
-                "between the columns Наименование, Id and Количество.");
+                Say("Print them as the window's CSV file instead: UTF-8 with a byte-order mark, ';'\n"
+                    "between the columns Наименование, Id and Количество."));
         },
         kbtool::ConsultCommand},
     {"nearest",
-        "The networks that use the most of a choice of components.\n"
+        N("The networks that use the most of a choice of components.\n"
         "Checks the chosen components as a hypothesis against every network of the base\n"
         "(a derived fact with IsGoal 1), with the main window's own evaluation, and lists\n"
         "first the networks that use the most of the choice: those with the fewest\n"
         "superfluous components, among them those with the fewest missing, ties in file\n"
         "order; each with its missing and superfluous components as the window shows\n"
         "them, and how many are off in all. Networks whose check the window answers with\n"
-        "a message come last.",
+        "a message come last."),
         {BaseFile}, TStart::Base,
         "{\"chosen\": [...], \"messages\": [...], \"nearest\": [{\"id\", \"name\",\n"
         "\"network\", \"distance\", \"missing\", \"superfluous\", \"messages\"}]}",
         [](CLI::App& app, TArgs& args) {
             ChoiceOptions(app, args, false);
-            app.add_flag("--all", args.All, "Check every derived fact, the assemblies too.");
+            app.add_flag("--all", args.All, Say("Check every derived fact, the assemblies too."));
         },
         kbtool::NearestCommand},
     {"graph",
-        "The base as a Graphviz graph.\n"
+        N("The base as a Graphviz graph.\n"
         "Prints the composition of the knowledge base FILE.dat as a Graphviz graph in the\n"
         "DOT language: components as boxes, assemblies as ellipses, networks as double\n"
         "octagons, an edge from each derived fact to each of its constituents (labelled\n"
         "with how often it is used, when more than once), each fact a node that shows its\n"
         "Id. Facts that no rule uses are dashed; networks that can never be assembled, Ids\n"
-        "that no fact has and notes on an Id that facts share are red; a legend says so.",
+        "that no fact has and notes on an Id that facts share are red; a legend says so."),
         {BaseFile}, TStart::Records, nullptr,
         [](CLI::App& app, TArgs& args) {
             app.add_flag("--svg", args.Svg,
-                "Print the picture as SVG instead, drawn by Graphviz's dot (on the search path);\n"
-                "nothing when dot fails or takes more than 30 s, after which it is stopped.");
+                Say("Print the picture as SVG instead, drawn by Graphviz's dot (on the search path);\n"
+                    "nothing when dot fails or takes more than 30 s, after which it is stopped."));
             app.add_option("--focus", args.Focus,
-                   "Draw only the facts of this name, what they are made of down to the\n"
-                   "components and what uses them up to the networks.")
+                   Say("Draw only the facts of this name, what they are made of down to the\n"
+                       "components and what uses them up to the networks."))
                 ->type_name("NAME");
             // How long dot may draw, in seconds; for tests, so it is in no help.
             app.add_option("--dot-timeout", args.DotSeconds)->group("");
         },
         kbtool::GraphCommand},
     {"test",
-        "The consultations that the base must answer, run as the window runs them.\n"
+        N("The consultations that the base must answer, run as the window runs them.\n"
         "Runs each case of CASES.tests on the knowledge base FILE.dat as the main window\n"
         "runs its choice and \"Результат\", and reports every expectation that the answer\n"
         "does not meet, with its line, what was expected and what came out, one paragraph\n"
@@ -297,8 +285,8 @@ const std::vector<TCommand> Commands{
         "  expect superfluous \"B\" ...   hypothesis: exactly these superfluous\n"
         "  expect confirmed             \"Гипотеза подтверждена\" follows\n"
         "  expect message \"Text\"        a message box, one line each, in the order shown\n"
-        "'#' starts a comment; names are written as 'quorvel-kb dump' writes them.",
-        {BaseFile, {"CASES.tests", "The cases to run."}}, TStart::Itself,
+        "'#' starts a comment; names are written as 'quorvel-kb dump' writes them."),
+        {BaseFile, {"CASES.tests", N("The cases to run.")}}, TStart::Itself,
         "{\"cases\": [{\"title\", \"line\", \"passed\", \"failures\": [{\"line\",\n"
         "\"statement\", \"expected\", \"got\", \"note\"}]}], \"failed\": N, \"error\": ...}",
         nullptr, kbtool::TestCommand},
@@ -316,9 +304,9 @@ std::optional<std::string> Leftover(const CLI::App& app, const char* unexpected)
             dashes = true;
         } else if (!dashes && extra.size() > 1 && extra[0] == '-') {
             const std::string name = extra.substr(extra.find_first_not_of('-'));
-            return "Unknown option '" + name.substr(0, name.find('=')) + "'.";
+            return Say("Unknown option '{1}'.", {name.substr(0, name.find('='))});
         } else if (!argument) {
-            argument = std::string(unexpected) + " '" + extra + "'";
+            argument = Say(unexpected, {extra});
         }
     }
     return argument;
@@ -331,16 +319,18 @@ std::string ParseErrorText(const CLI::ParseError& error)
     constexpr std::string_view missing = " missing";
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && what.size() > missing.size()
         && what.compare(what.size() - missing.size(), missing.size(), missing) == 0)
-        return "Missing value after '" + what.substr(0, what.find(':')) + "'.";
+        return Say("Missing value after '{1}'.", {what.substr(0, what.find(':'))});
     return what;
 }
 
 int Run(int argc, char* argv[])
 {
-    CLI::App app("Works on Quorvel knowledge-base files without the window.", Program);
+    CLI::App app(Say("Works on Quorvel knowledge-base files without the window."), Program);
     app.formatter(std::make_shared<THelpFormatter>());
-    app.set_help_all_flag("--help-all", "Print the help of every command and exit");
-    app.set_version_flag("-v,--version", std::string(Program) + " " + Version);
+    app.option_defaults()->group(Say("Options"));
+    app.set_help_flag("-h,--help", Say("Print this help message and exit"));
+    app.set_help_all_flag("--help-all", Say("Print the help of every command and exit"));
+    app.set_version_flag("-v,--version", std::string(Program) + " " + Version, Say("Display program version information and exit"));
     // Unknown options and extra arguments are left over, and reported in our own words.
     app.allow_extras();
     app.require_subcommand(0, 1);
@@ -354,23 +344,24 @@ int Run(int argc, char* argv[])
     for (const TCommand& command : Commands) {
         if (named != Commands.end() && &command != &*named)
             continue;
-        CLI::App* sub = app.add_subcommand(command.Name, command.Description);
-        sub->group("Commands");
+        CLI::App* sub = app.add_subcommand(command.Name, Say(command.Description));
+        sub->group(Say("Commands"));
+        sub->set_help_flag("-h,--help", Say("Print this help message and exit"));
         for (std::size_t k = 0; k < command.Files.size(); ++k)
-            sub->add_option(command.Files[k].first, args.Files.at(k), command.Files[k].second)->type_name("");
+            sub->add_option(command.Files[k].first, args.Files.at(k), Say(command.Files[k].second))->type_name("");
         // Hidden, so that every argument after "--" stays the command's.
         sub->add_option("surplus", args.Surplus)->group("");
         if (command.Options != nullptr)
             command.Options(*sub, args);
         if (command.Json != nullptr)
-            sub->add_flag("--json", args.Json, "Print " + std::string(command.Json) + " instead.");
+            sub->add_flag("--json", args.Json, Say("Print {1} instead.", {command.Json}));
         commands.emplace_back(&command, sub);
     }
     // After the commands, which would take it over.
-    app.footer("'quorvel-kb COMMAND --help' tells more of each. Exit status: 0 done, 1 problems\n"
-               "found, a choice refused, a case failed, or a file that cannot be read or\n"
-               "written, 2 a wrong command line (for test, also a cases file not well-formed\n"
-               "or a file it cannot read).");
+    app.footer(Say("'quorvel-kb COMMAND --help' tells more of each. Exit status: 0 done, 1 problems\n"
+                   "found, a choice refused, a case failed, or a file that cannot be read or\n"
+                   "written, 2 a wrong command line (for check, also marks not well-formed; for\n"
+                   "test, a cases file not well-formed or a file it cannot read)."));
 
     const auto chosen = [&]() -> const TCommand* {
         for (const auto& [command, sub] : commands)
@@ -392,19 +383,19 @@ int Run(int argc, char* argv[])
     } catch (const CLI::ParseError& error) {
         return UsageError(chosen() != nullptr ? chosen()->Name : "", ParseErrorText(error));
     }
-    if (const auto error = Leftover(app, "unknown command"))
+    if (const auto error = Leftover(app, N("unknown command '{1}'")))
         return UsageError({}, *error);
     const TCommand* command = chosen();
     if (command == nullptr)
-        return UsageError({}, "missing command");
+        return UsageError({}, Say("missing command"));
     const CLI::App& sub = *app.get_subcommand(command->Name);
-    if (const auto error = Leftover(sub, "unexpected argument"))
+    if (const auto error = Leftover(sub, N("unexpected argument '{1}'")))
         return UsageError(command->Name, *error);
     if (!args.Surplus.empty())
-        return UsageError(command->Name, "unexpected argument '" + args.Surplus.front() + "'");
+        return UsageError(command->Name, Say("unexpected argument '{1}'", {args.Surplus.front()}));
     for (const auto& [name, what] : command->Files)
         if (sub.get_option(name)->count() == 0)
-            return UsageError(command->Name, std::string("missing ") + name);
+            return UsageError(command->Name, Say("missing {1}", {name}));
 
     // What scripts read stays English whatever the locale.
     if (args.Json || command->Run == kbtool::GraphCommand)
@@ -429,13 +420,14 @@ int main(int argc, char* argv[])
         // Whatever the command had for standard output is dropped with its memory; a
         // file it was writing is left as it was by the record file's save.
         std::string().swap(Output());
-        static constexpr char Text[] = "quorvel-kb: out of memory; nothing was written\n";
-        std::fwrite(Text, 1, sizeof Text - 1, stderr);
+        // Say's catalogue is mapped already, so the text needs only a little memory.
+        const char* text = ::dgettext(Program, "out of memory; nothing was written");
+        std::fprintf(stderr, "%s: %s\n", Program, text);
         return ExitFailed;
     }
     std::fwrite(Output().data(), 1, Output().size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        Err(std::string("cannot write the output: ") + std::strerror(errno));
+        Err(Say("cannot write the output: {1}", {std::strerror(errno)}));
         return ExitFailed;
     }
     return status;

@@ -1,4 +1,5 @@
 #include "records.h"
+#include "messages.h"
 
 #include "files/typedfile.h"
 
@@ -29,8 +30,8 @@ kb::TBaseRead ReadRecords(const std::string& path)
 
 std::string TooLongText()
 {
-    return "the file goes on past " + std::to_string(MaxRecordsRead)
-        + " records, far more than any knowledge base holds; it is not read further";
+    return Say("the file goes on past {1} records, far more than any knowledge base holds; it is not read further",
+        {std::to_string(MaxRecordsRead)});
 }
 
 void WriteRecords(const std::string& path, const std::vector<kb::TKbRecord>& records)

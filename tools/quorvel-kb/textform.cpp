@@ -49,20 +49,22 @@ int DumpCommand(TInput& input)
     if (!ReadBase(path, read))
         return ExitFailed;
     if (read.Error) {
-        Err(path + ": " + read.Error->what() + " after record " + std::to_string(read.Records.size()));
+        Err(path + ": " + Say("{1} after record {2}", {read.Error->what(), std::to_string(read.Records.size())}));
         return ExitFailed;
     }
     for (std::size_t k = 0; k < read.Records.size(); ++k) {
         const kb::TKbRecord& record = read.Records[k];
         if (!kb::RecordFitsText(record)) {
-            Err(path + ": record " + std::to_string(k + 1) + " (Id " + std::to_string(record.Id) + ") has a Count of "
-                + std::to_string(record.Count) + ", which the text form cannot carry");
+            Err(path + ": "
+                + Say("record {1} (Id {2}) has a Count of {3}, which the text form cannot carry",
+                    {std::to_string(k + 1), std::to_string(record.Id), std::to_string(record.Count)}));
             return ExitFailed;
         }
     }
     if (!kb::StoreOverflows(read.Records, kb::TOverflowScan::First).empty()) {
-        Err(path + ": more than the program holds (" + std::to_string(MaxFacts) + " facts, "
-            + std::to_string(MaxRules) + " derived facts); the program refuses to load it");
+        Err(path + ": "
+            + Say("more than the program holds ({1} facts, {2} derived facts); the program refuses to load it",
+                {std::to_string(MaxFacts), std::to_string(MaxRules)}));
         return ExitFailed;
     }
     Out(kb::FormatBaseText(read.Records));
@@ -72,7 +74,7 @@ int DumpCommand(TInput& input)
 int BuildCommand(TInput& input)
 {
     if (!input.Args.Output)
-        return UsageError(input.Command, "missing -o FILE.dat");
+        return UsageError(input.Command, Say("missing -o FILE.dat"));
     const std::string& source = input.Path;
     const std::string& target = *input.Args.Output;
     const std::optional<std::string> text = ReadTextFile(source);
