@@ -243,8 +243,8 @@ TEST_F(QuorvelKbTest, BuildReplacesARegularFileWhereverItsPathLeads)
         GTEST_SKIP() << "/dev/shm cannot be written here; only the path through /proc was tried";
 }
 
-// The README's recipe for git: with *.dat diff=quorvel and quorvel-kb dump as the text
-// conversion, git diff shows a changed base as the lines of text that changed.
+// The recipe for git in docs/quorvel-kb.md: with *.dat diff=quorvel and quorvel-kb dump as
+// the text conversion, git diff shows a changed base as the lines of text that changed.
 TEST_F(QuorvelKbTest, GitDiffShowsAChangedBaseAsText)
 {
     if (std::system("git --version > /dev/null 2>&1") != 0)

@@ -190,7 +190,7 @@ int TestCommand(TInput& input)
     const std::string& base = input.Path;
     const std::string& file = input.Args.Files.at(1);
     try {
-        kb::LoadBaseFile(base);
+        LoadBase(base);
     } catch (const std::runtime_error& failure) {
         return TestRefused(input, base, 0, failure.what());
     }

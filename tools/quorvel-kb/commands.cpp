@@ -77,13 +77,13 @@ std::optional<std::vector<TChoice>> ChoicesOf(const TInput& input)
 
 // The base at path loaded into the store as the window loads it, from its records when
 // they have been read; false with the error reported when it cannot be.
-bool LoadBase(const std::string& path, const kb::TBaseRead* read)
+bool TryLoad(const std::string& path, const kb::TBaseRead* read)
 {
     try {
         if (read)
             kb::LoadBaseRecords(*read);
         else
-            kb::LoadBaseFile(path);
+            LoadBase(path);
         return true;
     } catch (const std::runtime_error& failure) {
         Err(path + ": " + failure.what());

@@ -54,7 +54,7 @@ std::optional<std::vector<TChoice>> ChoicesOf(const TInput& input);
 
 // The base at path loaded into the store as the window loads it, from its records when
 // they have been read; false with the error reported when it cannot be.
-bool LoadBase(const std::string& path, const kb::TBaseRead* read = nullptr);
+bool TryLoad(const std::string& path, const kb::TBaseRead* read = nullptr);
 
 // The records of the file at path; false with the error reported when the file cannot
 // be opened or goes on past any base.
@@ -72,5 +72,6 @@ int ConsultCommand(TInput& input);
 int NearestCommand(TInput& input);
 int GraphCommand(TInput& input);
 int TestCommand(TInput& input);
+int RestoreCommand(TInput& input);
 
 } // namespace kbtool

@@ -327,7 +327,7 @@ int GraphCommand(TInput& input)
         Err(path + ": " + input.Read.Error->what());
         return ExitFailed;
     }
-    if (!LoadBase(path, &input.Read))
+    if (!TryLoad(path, &input.Read))
         return ExitFailed;
     std::vector<int> focus;
     if (input.Args.Focus) {

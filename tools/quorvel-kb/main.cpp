@@ -290,6 +290,13 @@ const std::vector<TCommand> Commands{
         "{\"cases\": [{\"title\", \"line\", \"passed\", \"failures\": [{\"line\",\n"
         "\"statement\", \"expected\", \"got\", \"note\"}]}], \"failed\": N, \"error\": ...}",
         nullptr, kbtool::TestCommand},
+    {"restore",
+        N("Puts back the base that an unfinished save left in its backup.\n"
+          "A save that rewrites FILE.dat in place first copies it to a backup; when that\n"
+          "save was cut short (killed, a power cut), every command refuses FILE.dat and\n"
+          "names the backup. This puts the old base back from it, as a save would, and\n"
+          "removes the backup; to keep FILE.dat as it is instead, remove the backup."),
+        {BaseFile}, TStart::Itself, nullptr, nullptr, kbtool::RestoreCommand},
 };
 
 // The usage error of arguments that no option took: an option that is not known, or an
@@ -403,7 +410,7 @@ int Run(int argc, char* argv[])
     TInput input{command->Name, args, args.Files.front(), {}};
     if (command->Start == TStart::Records && !kbtool::ReadBase(input.Path, input.Read))
         return ExitFailed;
-    if (command->Start == TStart::Base && !kbtool::LoadBase(input.Path))
+    if (command->Start == TStart::Base && !kbtool::TryLoad(input.Path))
         return ExitFailed;
     return command->Run(input);
 }

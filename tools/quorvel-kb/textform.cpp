@@ -18,7 +18,7 @@ int DumpJson(const std::string& path)
 {
     json error = nullptr;
     try {
-        kb::LoadBaseFile(path);
+        LoadBase(path);
     } catch (const std::runtime_error& failure) {
         error = failure.what();
     }
