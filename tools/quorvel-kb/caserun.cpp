@@ -79,10 +79,14 @@ std::string DifferenceText(const std::vector<std::string>& expected, const std::
         seen.push_back(name);
         const auto wanted = std::count(expected.begin(), expected.end(), name);
         const auto given = std::count(got.begin(), got.end(), name);
-        (wanted > given ? lacking : beyond).insert((wanted > given ? lacking : beyond).end(),
-            std::size_t(wanted > given ? wanted - given : given - wanted), name);
+        if (wanted > given)
+            lacking.insert(lacking.end(), std::size_t(wanted - given), name);
+        else
+            beyond.insert(beyond.end(), std::size_t(given - wanted), name);
     }
-    std::string text = "  " + Say("expected {1}, the answer has {2}", {std::to_string(expected.size()), std::to_string(got.size())}) + "\n";
+    std::string text
+        = "  " + Say("expected {1}, the answer has {2}", {std::to_string(expected.size()), std::to_string(got.size())})
+        + "\n";
     if (!lacking.empty())
         text += "  " + Say("not in the answer: {1}", {CasesList(lacking, true)}) + "\n";
     if (!beyond.empty())
@@ -177,7 +181,7 @@ std::vector<TCaseFailure> RunCase(const TCase& testCase)
                 said.push_back(Say("missing: {1}", {CasesList(Utf8Names(answer.Lbout), true)}));
             if (!answer.Lblish.empty())
                 said.push_back(Say("superfluous: {1}", {CasesList(Utf8Names(answer.Lblish), true)}));
-            for (const std::string& line : WhyNotText(answer))
+            for (const std::string& line : WhyNot(answer))
                 said.push_back(Say("why not: {1}", {line}));
         }
         failures.push_back({expected.Line, ExpectStatement(expected.Kind), names, expected.Texts, got, {}, said});

@@ -254,15 +254,15 @@ TConsultation Consult(const std::vector<TChoice>& choices)
     return consultation;
 }
 
-namespace {
-
-// «name» (Id) of the account, the name escaped, or the bare Id without one.
 std::string ExplainedTitle(std::int32_t id, const TName* name)
 {
     return name != nullptr ? kb::FactTitle(kb::EscapedName(*name), std::to_string(id)) : std::to_string(id);
 }
 
-} // namespace
+std::vector<std::string> WhyNot(const TConsultation& consultation)
+{
+    return inference::WhyNotLines(consultation.Explanation, Words(), ExplainedTitle);
+}
 
 const inference::TWords& Words()
 {
@@ -355,7 +355,7 @@ nlohmann::json ExplanationJson(const TConsultation& consultation)
             fired.push_back({{"id", firing.Id}, {"network", firing.Network}, {"parts", firing.Parts}});
         passes.push_back({{"pass", pass.Number}, {"fired", fired}});
     }
-    const std::vector<std::string> lines = inference::WhyNotLines(e, Words(), ExplainedTitle);
+    const std::vector<std::string> lines = WhyNot(consultation);
     json whyNot = json::array();
     for (std::size_t k = 0; k < e.WhyNot.size(); ++k) {
         const inference::TWhyNot& why = e.WhyNot[k];
@@ -387,11 +387,6 @@ std::string BillText(const TConsultation& consultation)
             + "\n";
     }
     return text;
-}
-
-std::vector<std::string> WhyNotText(const TConsultation& consultation)
-{
-    return inference::WhyNotLines(consultation.Explanation, Words(), ExplainedTitle);
 }
 
 std::string BillCsv(const TConsultation& consultation)

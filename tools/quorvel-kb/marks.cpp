@@ -5,6 +5,7 @@
 #include "kb/cp1251.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace kbtool {
