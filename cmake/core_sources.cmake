@@ -13,5 +13,6 @@ set(QUORVEL_CORE_SOURCES
     inference/choice.cpp inference/choice.h
     inference/explain.cpp inference/explain.h
     inference/nearest.cpp inference/nearest.h
+    inference/refusal.cpp inference/refusal.h
     inference/result.cpp inference/result.h
     files/typedfile.cpp files/typedfile.h)

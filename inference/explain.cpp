@@ -28,19 +28,6 @@ struct TNotes {
     int SelCount = 0;
 };
 
-constexpr int MaxRefusals = 8;
-
-struct TRefusals {
-    std::array<TRefusal, MaxRefusals> Kinds{};
-    int Count = 0;
-
-    void Add(TRefusal refusal)
-    {
-        if (Count < MaxRefusals)
-            Kinds[std::size_t(Count++)] = refusal;
-    }
-};
-
 // The last consultation: its question, its notes, its outcome and, once asked for, its
 // account.
 struct TAccount {
@@ -62,8 +49,6 @@ struct TAccount {
 };
 
 TAccount Account;
-// The refusals of the choice in progress, taken by the next Result.
-TRefusals Pending;
 
 void NoteStep(void* context, TStep step, std::int32_t subject)
 {
@@ -417,11 +402,6 @@ TStepObserver NotingObserver()
     return {NoteStep, &Account.Notes};
 }
 
-void NoteRefusal(TRefusal refusal)
-{
-    Pending.Add(refusal);
-}
-
 const TResultOutcome& EvaluateAndNote()
 {
     Account.Present = true;
@@ -432,8 +412,7 @@ const TResultOutcome& EvaluateAndNote()
     Account.ChosenCount = SelCount;
     Account.Goals = Goals;
     Account.GoalCount = GoalCount;
-    Account.Refusals = Pending;
-    Pending = {};
+    Account.Refusals = TakeRefusals();
     Account.Notes = {};
     const TStepObserver watching = StepObserver;
     StepObserver = NotingObserver();
@@ -450,7 +429,7 @@ void ForgetConsultation()
 {
     Account.Present = false;
     Account.Made.reset();
-    Pending = {};
+    TakeRefusals();
 }
 
 void KeepAccount()

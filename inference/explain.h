@@ -11,6 +11,7 @@
 
 #include "chaining.h"
 #include "choice.h"
+#include "refusal.h"
 #include "result.h"
 #include "kb/variables.h"
 
@@ -22,21 +23,6 @@
 #include <vector>
 
 namespace inference {
-
-// Why a choosing command or the Result command gave no answer.
-enum class TRefusal {
-    OneGoalOnly,   // a second goal network was chosen
-    TooManyChosen, // a component past MaxSelected was chosen
-    NothingChosen, // Result with nothing chosen
-    Cycle,         // a derived fact is its own constituent (FaultId)
-    NeededFull,    // the goal expands past MaxNeeded components
-    SelectedFull,  // the chosen derived facts reduce past MaxSelected components
-    EmptyNetwork,  // the goal network has no constituents
-    CannotBuild,   // no network can be assembled from the chosen components
-};
-
-// Called by the choosing commands when they refuse; kept until the next Result.
-void NoteRefusal(TRefusal refusal);
 
 // The observer of the chaining that EvaluateAndNote installs: it notes the steps of the
 // run in fixed storage and allocates nothing.
