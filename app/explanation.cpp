@@ -14,8 +14,9 @@ QString Escaped(const std::string& text)
     return QString::fromStdString(text).toHtmlEscaped();
 }
 
-// The worded account as rich text: a paragraph a line, indented by its depth, and the
-// rows of the hypothesis table as a table, numbers to the right.
+// The worded account as rich text: a paragraph a line, indented by its depth, the
+// question and the headings in bold, and the rows of the hypothesis table as a table,
+// numbers to the right.
 QString AccountHtml(const std::vector<inference::TLine>& lines)
 {
     QString html;
@@ -37,8 +38,14 @@ QString AccountHtml(const std::vector<inference::TLine>& lines)
         if (inTable)
             html += QStringLiteral("</table>");
         inTable = false;
-        html += QStringLiteral("<p style=\"margin: 0 0 0 %1em\">%2</p>")
-                    .arg(QString::number(1.5 * line.Indent), Escaped(line.Cells.front()));
+        // The question and each heading of a part stand out, a heading a little apart.
+        const std::string& text = line.Cells.front();
+        const bool heading = line.Indent == 0 && !text.empty() && text.back() == ':';
+        const bool strong = heading || html.isEmpty();
+        html += QStringLiteral("<p style=\"margin: %1em 0 0 %2em\">%3%4%5</p>")
+                    .arg(heading ? QStringLiteral("0.5") : QStringLiteral("0"), QString::number(1.5 * line.Indent),
+                        strong ? QStringLiteral("<b>") : QString(), Escaped(text),
+                        strong ? QStringLiteral("</b>") : QString());
     }
     if (inTable)
         html += QStringLiteral("</table>");
