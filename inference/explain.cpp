@@ -583,7 +583,12 @@ public:
             return Filled(W.WhyNotChosen, {Title(why.Network)});
         if (why.Faulty)
             return Filled(W.WhyNotFaulty, {Title(why.Network)});
-        return Filled(W.WhyNotLine, {Title(why.Network), Path(why.Path), Titles(why.Supply)});
+        // A component missing right in the network needs no list of what supplies it.
+        if (why.Path.size() == 1 && why.Supply == why.Path)
+            return Filled(W.WhyNotComponent, {Title(why.Network), Title(why.Path.front())});
+        const std::vector<std::int32_t> within(why.Path.begin() + (why.Path.empty() ? 0 : 1), why.Path.end());
+        return Filled(W.WhyNotLine, {Title(why.Network), why.Path.empty() ? W.Empty : Title(why.Path.front()),
+                                        within.empty() ? W.Empty : Path(within), Titles(why.Supply)});
     }
 
     void Tree(const std::vector<TTreeRow>& rows, int indent, std::vector<TLine>& lines) const
@@ -710,7 +715,8 @@ const TWords RussianWords{
     "Известные факты удовлетворяют также сетям: {1}.",
     "Другим сетям известные факты не удовлетворяют.",
     "Сеть не собрана. Чего не хватает каждой сети, ближайшие первыми:",
-    "{1}: не хватает {2}; добавить: {3}",
+    "{1}: первой не хватает составляющей {2}, а в её составе — {3}; для {2} нужны: {4}",
+    "{1}: первой не хватает компонента {2}",
     "{1}: выбрана как компонент, поэтому её правило не применяется",
     "{1}: проверка остановлена ошибкой в базе знаний",
     " → ",

@@ -142,7 +142,9 @@ struct TWords {
     const char* AlsoSatisfied; // {1} the other networks
     const char* NoneSatisfied; // no other network is satisfied
     const char* WhyNotHeading;
-    const char* WhyNotLine;    // {1} the network, {2} the path, {3} the supply
+    const char* WhyNotLine;    // {1} the network, {2} its first missing constituent, {3} the
+                               // first missing one within it and so on down, {4} the supply
+    const char* WhyNotComponent; // {1} the network, {2} the component it lacks itself
     const char* WhyNotChosen;  // {1} the network: chosen as a component
     const char* WhyNotFaulty;  // {1} the network: a cycle below it
     const char* PathStep;      // separates the steps of a path

@@ -46,7 +46,8 @@ inference::TWords MakeWords()
         Keep(Say("The known facts also satisfy the networks {1}.")),
         Keep(Say("The known facts satisfy no other network.")),
         Keep(Say("No network is assembled. What each network lacks, the nearest first:")),
-        Keep(Say("{1}: lacks {2}; add {3}")),
+        Keep(Say("{1}: the first constituent missing is {2}, and within it {3}; {2} takes {4}")),
+        Keep(Say("{1}: the first constituent missing is the component {2}")),
         Keep(Say("{1}: chosen as a component, so its own rule never applies")),
         Keep(Say("{1}: the check stops at a fault of the knowledge base")),
         Keep(Say(" → ")),
@@ -190,15 +191,15 @@ TConsultation Consult(const std::vector<TChoice>& choices)
     return consultation;
 }
 
-namespace {
-
-// «name» (Id) of the account, the name escaped, or the bare Id without one.
 std::string ExplainedTitle(std::int32_t id, const TName* name)
 {
     return name != nullptr ? kb::FactTitle(kb::EscapedName(*name), std::to_string(id)) : std::to_string(id);
 }
 
-} // namespace
+std::vector<std::string> WhyNot(const TConsultation& consultation)
+{
+    return inference::WhyNotLines(consultation.Explanation, Words(), ExplainedTitle);
+}
 
 const inference::TWords& Words()
 {
@@ -291,7 +292,7 @@ nlohmann::json ExplanationJson(const TConsultation& consultation)
             fired.push_back({{"id", firing.Id}, {"network", firing.Network}, {"parts", firing.Parts}});
         passes.push_back({{"pass", pass.Number}, {"fired", fired}});
     }
-    const std::vector<std::string> lines = inference::WhyNotLines(e, Words(), ExplainedTitle);
+    const std::vector<std::string> lines = WhyNot(consultation);
     json whyNot = json::array();
     for (std::size_t k = 0; k < e.WhyNot.size(); ++k) {
         const inference::TWhyNot& why = e.WhyNot[k];

@@ -54,6 +54,13 @@ TConsultation Consult(const std::vector<TChoice>& choices);
 // The explainer's words in the user's language (English for JSON).
 const inference::TWords& Words();
 
+// «name» (Id) of the explanation, the name escaped, or the bare Id without one.
+std::string ExplainedTitle(std::int32_t id, const TName* name);
+
+// When the components assembled no network: what each network lacks, a line each,
+// nearest first, in the user's language; empty otherwise.
+std::vector<std::string> WhyNot(const TConsultation& consultation);
+
 // How the answer was reached, in words, a line each, names escaped.
 std::string ExplanationText(const TConsultation& consultation);
 // The same as a structure: the question, the refusals, the passes, the why-not lines,
