@@ -546,13 +546,13 @@ namespace {
 class TWording {
 public:
     TWording(const TExplanation& explanation, const TWords& words, TTitle title)
-        : E(explanation), W(words), TitleOf(title)
+        : E(explanation), W(words), Naming(title)
     {
     }
 
     std::string Title(std::int32_t id) const
     {
-        return TitleOf(id, NameIn(E, id));
+        return Naming(id, NameIn(E, id));
     }
 
     std::string Times(const std::string& name, long long times) const
@@ -605,7 +605,7 @@ public:
 
     const TExplanation& E;
     const TWords& W;
-    TTitle TitleOf;
+    TTitle Naming;
 };
 
 int Limit(TRefusal refusal)
