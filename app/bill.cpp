@@ -1,13 +1,12 @@
 #include "bill.h"
 
 #include "inference/explain.h"
-#include "files/typedfile.h"
+#include "files/chase.h"
+#include "files/savefile.h"
 #include "platform/application.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -15,14 +14,14 @@ TFmBill* FmBill = nullptr;
 
 namespace {
 
-// The CSV file written as the base is saved: a new file put in place of the old one,
-// so that a failed save leaves what was there.
+// The CSV file written by the save object that saves the base: the old file stays as it
+// was until the new one is whole and on disk.
 void WriteBillFile(const std::string& path, const std::string& bytes)
 {
-    files::TRecordFile file(bytes.size());
-    file.Rewrite(path);
-    file.Write(bytes.data());
-    file.Close();
+    files::TSaveFile save;
+    save.Begin(path);
+    save.Write(bytes.data(), bytes.size());
+    save.Commit();
 }
 
 // The name with ".csv" added unless it ends so already, in any case.
@@ -113,11 +112,16 @@ void TFmBill::Button2Click(QObject* /*Sender*/)
     if (explanation == nullptr || !SaveDialog1.Execute())
         return;
     const std::string path = platform::FileNameBytes(WithCsvExtension(SaveDialog1.FileName));
-    if (files::NameTaken(path)
-        && platform::MessageBox(QStringLiteral("Файл «%1» уже существует. Заменить его?")
-                                    .arg(QFileInfo(QFile::decodeName(path.c_str())).fileName()),
-               QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
+    // As before the base is saved: a link's question names the file really written.
+    const files::TSaveQuery replaced = files::QuerySave(path);
+    if (replaced.Taken) {
+        QString shown = platform::FileNameText(path.substr(path.find_last_of('/') + 1));
+        if (!replaced.LinkEnd.empty())
+            shown += QStringLiteral(" → ") + platform::FileNameText(replaced.LinkEnd);
+        if (platform::MessageBox(QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown),
+                QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
             != platform::TModalResult::Yes)
-        return;
+            return;
+    }
     WriteBillFile(path, inference::BillCsv(*explanation));
 }
