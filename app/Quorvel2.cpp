@@ -3,6 +3,7 @@
 #include "bill.h"
 #include "explanation.h"
 #include "help2.h"
+#include "replacing.h"
 #include "platform/pictures.h"
 #include "editor/laba2.h"
 #include "inference/explain.h"
@@ -624,16 +625,8 @@ void TFmMain::N3Click(QObject* /*Sender*/)
     // here rather than by the dialog; a link's question names the file that the save
     // really writes.
     const std::string path = kb::WithDatExtension(LocalPath(SaveDialog1.FileName));
-    const files::TSaveQuery replaced = files::QuerySave(path);
-    if (replaced.Taken) {
-        QString shown = platform::FileNameText(path.substr(path.find_last_of('/') + 1));
-        if (!replaced.LinkEnd.empty())
-            shown += QStringLiteral(" → ") + platform::FileNameText(replaced.LinkEnd);
-        if (platform::MessageBox(QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown),
-                QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
-            != platform::TModalResult::Yes)
-            return;
-    }
+    if (!MayReplace(path))
+        return;
     try {
         kb::SaveBaseFile(path);
     } catch (const files::EInOutError& error) {

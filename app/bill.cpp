@@ -1,7 +1,7 @@
 #include "bill.h"
+#include "replacing.h"
 
 #include "inference/explain.h"
-#include "files/chase.h"
 #include "files/savefile.h"
 #include "platform/application.h"
 
@@ -112,16 +112,7 @@ void TFmBill::Button2Click(QObject* /*Sender*/)
     if (explanation == nullptr || !SaveDialog1.Execute())
         return;
     const std::string path = platform::FileNameBytes(WithCsvExtension(SaveDialog1.FileName));
-    // As before the base is saved: a link's question names the file really written.
-    const files::TSaveQuery replaced = files::QuerySave(path);
-    if (replaced.Taken) {
-        QString shown = platform::FileNameText(path.substr(path.find_last_of('/') + 1));
-        if (!replaced.LinkEnd.empty())
-            shown += QStringLiteral(" → ") + platform::FileNameText(replaced.LinkEnd);
-        if (platform::MessageBox(QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown),
-                QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
-            != platform::TModalResult::Yes)
-            return;
-    }
+    if (!MayReplace(path))
+        return;
     WriteBillFile(path, inference::BillCsv(*explanation));
 }
