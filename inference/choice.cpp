@@ -1,6 +1,6 @@
 #include "choice.h"
 
-#include "explain.h"
+#include "refusal.h"
 
 namespace inference {
 

@@ -28,19 +28,6 @@ struct TNotes {
     int SelCount = 0;
 };
 
-constexpr int MaxRefusals = 8;
-
-struct TRefusals {
-    std::array<TRefusal, MaxRefusals> Kinds{};
-    int Count = 0;
-
-    void Add(TRefusal refusal)
-    {
-        if (Count < MaxRefusals)
-            Kinds[std::size_t(Count++)] = refusal;
-    }
-};
-
 // The last consultation: its question, its notes, its outcome and, once asked for, its
 // account.
 struct TAccount {
@@ -62,8 +49,6 @@ struct TAccount {
 };
 
 TAccount Account;
-// The refusals of the choice in progress, taken by the next Result.
-TRefusals Pending;
 
 void NoteStep(void* context, TStep step, std::int32_t subject)
 {
@@ -417,11 +402,6 @@ TStepObserver NotingObserver()
     return {NoteStep, &Account.Notes};
 }
 
-void NoteRefusal(TRefusal refusal)
-{
-    Pending.Add(refusal);
-}
-
 const TResultOutcome& EvaluateAndNote()
 {
     Account.Present = true;
@@ -432,8 +412,7 @@ const TResultOutcome& EvaluateAndNote()
     Account.ChosenCount = SelCount;
     Account.Goals = Goals;
     Account.GoalCount = GoalCount;
-    Account.Refusals = Pending;
-    Pending = {};
+    Account.Refusals = TakeRefusals();
     Account.Notes = {};
     const TStepObserver watching = StepObserver;
     StepObserver = NotingObserver();
@@ -450,7 +429,7 @@ void ForgetConsultation()
 {
     Account.Present = false;
     Account.Made.reset();
-    Pending = {};
+    TakeRefusals();
 }
 
 void KeepAccount()
@@ -567,13 +546,13 @@ namespace {
 class TWording {
 public:
     TWording(const TExplanation& explanation, const TWords& words, TTitle title)
-        : E(explanation), W(words), TitleOf(title)
+        : E(explanation), W(words), Naming(title)
     {
     }
 
     std::string Title(std::int32_t id) const
     {
-        return TitleOf(id, NameIn(E, id));
+        return Naming(id, NameIn(E, id));
     }
 
     std::string Times(const std::string& name, long long times) const
@@ -604,7 +583,12 @@ public:
             return Filled(W.WhyNotChosen, {Title(why.Network)});
         if (why.Faulty)
             return Filled(W.WhyNotFaulty, {Title(why.Network)});
-        return Filled(W.WhyNotLine, {Title(why.Network), Path(why.Path), Titles(why.Supply)});
+        // A component missing right in the network needs no list of what supplies it.
+        if (why.Path.size() == 1 && why.Supply == why.Path)
+            return Filled(W.WhyNotComponent, {Title(why.Network), Title(why.Path.front())});
+        const std::vector<std::int32_t> within(why.Path.begin() + (why.Path.empty() ? 0 : 1), why.Path.end());
+        return Filled(W.WhyNotLine, {Title(why.Network), why.Path.empty() ? W.Empty : Title(why.Path.front()),
+                                        within.empty() ? W.Empty : Path(within), Titles(why.Supply)});
     }
 
     void Tree(const std::vector<TTreeRow>& rows, int indent, std::vector<TLine>& lines) const
@@ -621,7 +605,7 @@ public:
 
     const TExplanation& E;
     const TWords& W;
-    TTitle TitleOf;
+    TTitle Naming;
 };
 
 int Limit(TRefusal refusal)
@@ -731,7 +715,8 @@ const TWords RussianWords{
     "Известные факты удовлетворяют также сетям: {1}.",
     "Другим сетям известные факты не удовлетворяют.",
     "Сеть не собрана. Чего не хватает каждой сети, ближайшие первыми:",
-    "{1}: не хватает {2}; добавить: {3}",
+    "{1}: первой не хватает составляющей {2}, а в её составе — {3}; для {2} нужны: {4}",
+    "{1}: первой не хватает компонента {2}",
     "{1}: выбрана как компонент, поэтому её правило не применяется",
     "{1}: проверка остановлена ошибкой в базе знаний",
     " → ",

@@ -11,6 +11,7 @@
 
 #include "chaining.h"
 #include "choice.h"
+#include "refusal.h"
 #include "result.h"
 #include "kb/variables.h"
 
@@ -22,21 +23,6 @@
 #include <vector>
 
 namespace inference {
-
-// Why a choosing command or the Result command gave no answer.
-enum class TRefusal {
-    OneGoalOnly,   // a second goal network was chosen
-    TooManyChosen, // a component past MaxSelected was chosen
-    NothingChosen, // Result with nothing chosen
-    Cycle,         // a derived fact is its own constituent (FaultId)
-    NeededFull,    // the goal expands past MaxNeeded components
-    SelectedFull,  // the chosen derived facts reduce past MaxSelected components
-    EmptyNetwork,  // the goal network has no constituents
-    CannotBuild,   // no network can be assembled from the chosen components
-};
-
-// Called by the choosing commands when they refuse; kept until the next Result.
-void NoteRefusal(TRefusal refusal);
 
 // The observer of the chaining that EvaluateAndNote installs: it notes the steps of the
 // run in fixed storage and allocates nothing.
@@ -156,7 +142,9 @@ struct TWords {
     const char* AlsoSatisfied; // {1} the other networks
     const char* NoneSatisfied; // no other network is satisfied
     const char* WhyNotHeading;
-    const char* WhyNotLine;    // {1} the network, {2} the path, {3} the supply
+    const char* WhyNotLine;    // {1} the network, {2} its first missing constituent, {3} the
+                               // first missing one within it and so on down, {4} the supply
+    const char* WhyNotComponent; // {1} the network, {2} the component it lacks itself
     const char* WhyNotChosen;  // {1} the network: chosen as a component
     const char* WhyNotFaulty;  // {1} the network: a cycle below it
     const char* PathStep;      // separates the steps of a path

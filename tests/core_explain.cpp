@@ -89,7 +89,7 @@ TEST_F(ExplainTest, ForwardWithoutANetworkTellsWhatEachNetworkLacks)
     EXPECT_EQ(e.WhyNot[1].Path, (TIds{24, 3}));
     EXPECT_EQ(e.WhyNot[1].Supply, (TIds{3, 11}));
     EXPECT_EQ(inference::WhyNotLines(e, inference::RussianWords, inference::WindowTitle)[0],
-        "«Беспроводная сеть Wi-Fi» (34): не хватает «Точка доступа Wi-Fi» (14); добавить: «Точка доступа Wi-Fi» (14)");
+        "«Беспроводная сеть Wi-Fi» (34): первой не хватает компонента «Точка доступа Wi-Fi» (14)");
 }
 
 TEST_F(ExplainTest, ANetworkChosenAsAComponentIsSaidToBeChosen)

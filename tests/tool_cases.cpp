@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(QuorvelKb, FailTest,
             "{LINE}: case \"the case\": expect network\n"
             "  expected: \"Линия\"\n"
             "  the window says «Невозможно собрать сеть из указанных компонентов»\n"
-            "  why not: «Сеть» (5): lacks «Линия» (4) → «Разъём» (2); add «Разъём» (2)\n",
+            "  why not: «Сеть» (5): the first constituent missing is «Линия» (4), and within it «Разъём» (2); «Линия» "
+            "(4) takes «Разъём» (2)\n",
             4},
         TFailCase{"AnotherNetwork",
             "component \"Адаптер\"\ncomponent \"Кабель\"\ncomponent \"Разъём\"\nexpect network \"Линия\"\n",
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(QuorvelKb, FailTest,
             "  expected: \"Сеть\"\n"
             "  the window says «Возможен выбор не более 30 компонентов!»\n"
             "  the window says «Невозможно собрать сеть из указанных компонентов»\n"
-            "  why not: «Сеть» (5): lacks «Адаптер» (3); add «Адаптер» (3)\n",
+            "  why not: «Сеть» (5): the first constituent missing is the component «Адаптер» (3)\n",
             3},
         TFailCase{"AGoalThatIsAComponent",
             "goal \"Кабель\"\nexpect needed\n",

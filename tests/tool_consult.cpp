@@ -166,9 +166,9 @@ TEST_F(QuorvelKbTest, ConsultTellsHowTheAnswerWasReached)
     const TRun none = Kb({"consult", LanDat, "--component-ids", "1,4,10"});
     EXPECT_NE(none.Out.find("\nPass 2: no rule applies.\n"
                             "No network is assembled. What each network lacks, the nearest first:\n"
-                            "  " + wifi + ": lacks " + accessPoint + "; add " + accessPoint + "\n"
-                            "  «Сеть 100BASE-TX на коммутаторе» (31): lacks " + station + " → " + adapter + "; add "
-                            + adapter + ", " + plug + "\n"),
+                            "  " + wifi + ": the first constituent missing is the component " + accessPoint + "\n"
+                            "  «Сеть 100BASE-TX на коммутаторе» (31): the first constituent missing is " + station
+                            + ", and within it " + adapter + "; " + station + " takes " + adapter + ", " + plug + "\n"),
         std::string::npos)
         << none.Out;
 

@@ -1,5 +1,6 @@
 // test: the cases of a cases file run on a base as the window runs them, and the report.
 #include "commands.h"
+#include "consult.h"
 #include "messages.h"
 #include "output.h"
 #include "casesfile.h"

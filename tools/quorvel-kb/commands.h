@@ -3,9 +3,6 @@
 // choices that the command line names, the base read or loaded, a text file read whole.
 // Each command is one function beside its logic, and main.cpp is the table of them.
 
-#include "consult.h"
-#include "graph.h"
-
 #include "kb/kbfile.h"
 
 #include <array>
@@ -17,6 +14,10 @@ namespace kbtool {
 
 // The longest text that build and test read: far more than the text of any base.
 inline constexpr std::size_t MaxTextBytes = 16u << 20;
+
+// How long graph --svg lets dot draw before it is stopped.
+inline constexpr double DotSeconds = 30;
+
 
 // One choosing option as the command line gave it: --component-ids 1,5,5 gives three values.
 struct TChoiceArgument {
@@ -47,10 +48,6 @@ struct TInput {
     const std::string& Path; // the first file
     kb::TBaseRead Read;      // when the command starts from the records
 };
-
-// The choices that the arguments name in the loaded base, in order; nothing with the
-// usage error reported when one names nothing that the window would offer.
-std::optional<std::vector<TChoice>> ChoicesOf(const TInput& input);
 
 // The base at path loaded into the store as the window loads it, from its records when
 // they have been read; false with the error reported when it cannot be.

@@ -13,7 +13,10 @@
 #include "kb/kbtext.h"
 #include "kb/variables.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
+#include <charconv>
 #include <deque>
 #include <span>
 
@@ -49,7 +52,8 @@ inference::TWords MakeWords()
         Keep(Say("The known facts also satisfy the networks {1}.")),
         Keep(Say("The known facts satisfy no other network.")),
         Keep(Say("No network is assembled. What each network lacks, the nearest first:")),
-        Keep(Say("{1}: lacks {2}; add {3}")),
+        Keep(Say("{1}: the first constituent missing is {2}, and within it {3}; {2} takes {4}")),
+        Keep(Say("{1}: the first constituent missing is the component {2}")),
         Keep(Say("{1}: chosen as a component, so its own rule never applies")),
         Keep(Say("{1}: the check stops at a fault of the knowledge base")),
         Keep(Say(" → ")),
@@ -392,6 +396,70 @@ std::string BillText(const TConsultation& consultation)
 std::string BillCsv(const TConsultation& consultation)
 {
     return inference::BillCsv(consultation.Explanation);
+}
+
+namespace {
+
+// An Id as the command line gives it: a whole number, a sign allowed, blanks around it.
+std::optional<std::int32_t> IdArgument(std::string text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t");
+    if (first == std::string::npos)
+        return std::nullopt;
+    text = text.substr(first, last - first + 1);
+    if (text[0] == '+')
+        text.erase(0, 1);
+    std::int32_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return id;
+}
+
+} // namespace
+
+// The choices that the arguments name in the loaded base, in order; nothing with the
+// usage error reported when one names nothing that the window would offer.
+std::optional<std::vector<TChoice>> ChoicesOf(const TInput& input)
+{
+    const std::string& command = input.Command;
+    std::vector<TChoice> choices;
+    for (const TChoiceArgument& argument : input.Args.Choices) {
+        const bool isGoal = argument.Option == TChoiceArgument::Goal || argument.Option == TChoiceArgument::GoalId;
+        if (argument.Option == TChoiceArgument::Component || argument.Option == TChoiceArgument::Goal) {
+            std::string error;
+            const std::string& name = argument.Values.front();
+            const auto id = isGoal ? GoalByName(name, error) : ComponentByName(name, error);
+            if (!id) {
+                UsageError(command, error);
+                return std::nullopt;
+            }
+            choices.push_back({isGoal, *id});
+            continue;
+        }
+        for (const std::string& value : argument.Values) {
+            const auto id = IdArgument(value);
+            if (!id) {
+                UsageError(command, isGoal ? Say("'{1}' is not an Id", {value})
+                                           : Say("'{1}' is not a list of Ids such as 1,5,5",
+                                                 {CLI::detail::join(argument.Values, ",")}));
+                return std::nullopt;
+            }
+            if (FactIndexOf(*id) == 0) {
+                UsageError(command, Say("no fact has the Id {1}", {std::to_string(*id)}));
+                return std::nullopt;
+            }
+            if (isGoal && !IsGoalId(*id)) {
+                UsageError(command,
+                    Say("{1} is not the Id of a derived fact: the window offers only those as the goal",
+                        {std::to_string(*id)}));
+                return std::nullopt;
+            }
+            choices.push_back({isGoal, *id});
+        }
+    }
+    return choices;
 }
 
 int ConsultCommand(TInput& input)

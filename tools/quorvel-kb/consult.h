@@ -4,6 +4,8 @@
 // explainer's account of how the answer was reached, in words, as JSON and as a bill of
 // materials. Works on the loaded store.
 
+#include "commands.h"
+
 #include "inference/explain.h"
 #include "kb/variables.h"
 
@@ -47,6 +49,10 @@ std::string NoFactNamed(const std::string& utf8Name, bool goals);
 // Whether the window lists the id among the goals (it lists every fact's id among the
 // components).
 bool IsGoalId(std::int32_t id);
+
+// The choices that the command line's arguments name in the loaded base, in order;
+// nothing with the usage error reported when one names nothing that the window would offer.
+std::optional<std::vector<TChoice>> ChoicesOf(const TInput& input);
 
 // Makes the choices one by one, as the window's arrow buttons do; the messages of the
 // choices that the window refuses, in order.

@@ -1,5 +1,6 @@
 #include "graph.h"
 #include "commands.h"
+#include "consult.h"
 #include "messages.h"
 #include "output.h"
 #include "timedrun.h"

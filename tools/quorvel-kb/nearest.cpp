@@ -1,5 +1,6 @@
 // nearest: the networks nearest to a choice of components, as the window's checks give them.
 #include "commands.h"
+#include "consult.h"
 #include "messages.h"
 #include "output.h"
 #include "nearest.h"
