@@ -1,11 +1,13 @@
-// quorvel-kb: the knowledge-base file for knowledge engineers, without the window.
-// dump and build turn a base into text and back, check lists what is wrong with a
-// base, consult answers a choice as the main window does, with the same inference
-// code, nearest checks a choice against every network, graph draws a base, and test
-// runs a file of consultations with the answers they must get.
+// quorvel-kb: the knowledge-base file for knowledge engineers, without the window; this
+// file is the table of its commands, each of which lives with its output beside its
+// logic. dump and build turn a base into text and back, check lists what is wrong with a
+// base, consult answers a choice as the main window does, with the same inference code,
+// nearest checks a choice against every network, graph draws a base, test runs a file of
+// consultations with the answers they must get, and restore puts back the base that an
+// unfinished save left in its backup.
 // Exit status: 0 done, 1 problems found, a choice the window refuses, a case that fails,
 // or a file that cannot be read or written, 2 a command line that is not understood
-// (and a cases file that test cannot run).
+// (and a marks or cases file that check or test cannot work from).
 // File names are bytes: what the command line holds reaches the file system unchanged.
 
 #include "commands.h"
@@ -13,22 +15,13 @@
 #include "messages.h"
 #include "output.h"
 
-#include "inference/choice.h"
-#include "kb/cp1251.h"
-#include "kb/facttitle.h"
-#include "kb/kbfile.h"
-#include "kb/kbtext.h"
-#include "files/typedfile.h"
-
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <libintl.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -39,7 +32,6 @@
 
 namespace {
 
-using nlohmann::json;
 using kbtool::Err;
 using kbtool::ExitFailed;
 using kbtool::ExitOk;
@@ -54,9 +46,6 @@ using kbtool::N;
 using kbtool::Say;
 
 constexpr const char* Version = "1.0";
-
-// The longest text that build reads: far more than the text of any base, comments and all.
-constexpr std::size_t MaxTextBytes = 16u << 20;
 
 // CLI11's help in the layout of the usual Unix tools: the usage line first, then what
 // the command does, its arguments and its options; the list of commands shows the
