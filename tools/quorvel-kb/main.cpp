@@ -324,9 +324,15 @@ int Run(int argc, char* argv[])
     CLI::App app(Say("Works on Quorvel knowledge-base files without the window."), Program);
     app.formatter(std::make_shared<THelpFormatter>());
     app.option_defaults()->group(Say("Options"));
-    app.set_help_flag("-h,--help", Say("Print this help message and exit"));
-    app.set_help_all_flag("--help-all", Say("Print the help of every command and exit"));
-    app.set_version_flag("-v,--version", std::string(Program) + " " + Version, Say("Display program version information and exit"));
+    // Help and version as plain flags, not as CLI11's, which raise an exception: the first
+    // one raised in a static executable costs more than the whole of a command.
+    bool help = false;
+    bool helpAll = false;
+    bool version = false;
+    app.set_help_flag();
+    app.add_flag("-h,--help", help, Say("Print this help message and exit"));
+    app.add_flag("--help-all", helpAll, Say("Print the help of every command and exit"));
+    app.add_flag("-v,--version", version, Say("Display program version information and exit"));
     // Unknown options and extra arguments are left over, and reported in our own words.
     app.allow_extras();
     app.require_subcommand(0, 1);
@@ -342,7 +348,7 @@ int Run(int argc, char* argv[])
             continue;
         CLI::App* sub = app.add_subcommand(command.Name, Say(command.Description));
         sub->group(Say("Commands"));
-        sub->set_help_flag("-h,--help", Say("Print this help message and exit"));
+        sub->add_flag("-h,--help", help, Say("Print this help message and exit"));
         for (std::size_t k = 0; k < command.Files.size(); ++k)
             sub->add_option(command.Files[k].first, args.Files.at(k), Say(command.Files[k].second))->type_name("");
         // Hidden, so that every argument after "--" stays the command's.
@@ -367,17 +373,16 @@ int Run(int argc, char* argv[])
     };
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        Out(app.help());
-        return ExitOk;
-    } catch (const CLI::CallForAllHelp&) {
-        Out(app.help("", CLI::AppFormatMode::All));
-        return ExitOk;
-    } catch (const CLI::CallForVersion& version) {
-        Out(std::string(version.what()) + "\n");
-        return ExitOk;
     } catch (const CLI::ParseError& error) {
         return UsageError(chosen() != nullptr ? chosen()->Name : "", ParseErrorText(error));
+    }
+    if (version) {
+        Out(std::string(Program) + " " + Version + "\n");
+        return ExitOk;
+    }
+    if (help || helpAll) {
+        Out(app.help("", helpAll ? CLI::AppFormatMode::All : CLI::AppFormatMode::Normal));
+        return ExitOk;
     }
     if (const auto error = Leftover(app, N("unknown command '{1}'")))
         return UsageError({}, *error);
