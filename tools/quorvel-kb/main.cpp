@@ -330,17 +330,20 @@ int Run(int argc, char* argv[])
     bool helpAll = false;
     bool version = false;
     app.set_help_flag();
-    app.add_flag("-h,--help", help, Say("Print this help message and exit"));
-    app.add_flag("--help-all", helpAll, Say("Print the help of every command and exit"));
-    app.add_flag("-v,--version", version, Say("Display program version information and exit"));
     // Unknown options and extra arguments are left over, and reported in our own words.
     app.allow_extras();
     app.require_subcommand(0, 1);
 
-    // A command line that starts with a command's name is parsed with that command alone:
-    // setting up all of them would cost most of the run.
+    // A command line that starts with a command's name is parsed with that command alone,
+    // and the tool's own options, which only come before a command, are left out: setting
+    // up all of them would cost most of the run.
     const auto named = std::find_if(Commands.begin(), Commands.end(),
         [&](const TCommand& command) { return argc > 1 && std::strcmp(argv[1], command.Name) == 0; });
+    if (named == Commands.end()) {
+        app.add_flag("-h,--help", help, Say("Print this help message and exit"));
+        app.add_flag("--help-all", helpAll, Say("Print the help of every command and exit"));
+        app.add_flag("-v,--version", version, Say("Display program version information and exit"));
+    }
     TArgs args;
     std::vector<std::pair<const TCommand*, CLI::App*>> commands;
     for (const TCommand& command : Commands) {
