@@ -24,13 +24,15 @@ test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev xvfb xa
     libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils "${package_packages[@]}" lintian
     graphviz libgraphviz-dev pkg-config acl locales)
 
-apt_options=(-y)
+# Recommended packages are left out (Qt's: a GTK theme, a D-Bus session and the
+# accessibility bus, icon themes; CLIPS's: a PDF viewer for its manual): nothing here
+# needs them, and the program runs without them.
+apt_options=(-y --no-install-recommends)
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
     package) wanted=("${package_packages[@]}") ;;
-    # CLIPS's recommendations (a PDF viewer for its manual, GStreamer) are not run.
-    bench) wanted=(clips time); apt_options+=(--no-install-recommends) ;;
+    bench) wanted=(clips time) ;;
     *) echo "usage: $0 run|test|package|bench" >&2; exit 2 ;;
 esac
 

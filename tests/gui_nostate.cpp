@@ -54,7 +54,9 @@ platform::TFileDialogRequest Request(platform::TFileDialogKind kind)
     return request;
 }
 
-// Types a text into the dialog's file name field and presses Enter, as a user does.
+// Types a text into the dialog's file name field and presses Enter, as a user does. A
+// folder is typed with its closing slash, so that the completer offers nothing of the
+// folder above and Enter goes into it.
 void Type(QFileDialog& dialog, const QString& text)
 {
     auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -75,7 +77,7 @@ TEST(FileDialogState, IsKeptForTheRunAndNeverWrittenToTheHome)
             const std::unique_ptr<QFileDialog> open = platform::CreateFileDialog(Request(platform::TFileDialogKind::Open));
             open->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(open.get()));
-            Type(*open, folder);
+            Type(*open, folder + QLatin1Char('/'));
             EXPECT_EQ(open->directory().absolutePath(), folder);
             Type(*open, QStringLiteral("base.dat"));
             EXPECT_EQ(open->result(), QDialog::Accepted);
