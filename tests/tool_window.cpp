@@ -83,7 +83,7 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(FmMain->N1->menuAction()).center());
         ASSERT_TRUE(FmMain->N1->isVisible());
         QTest::mouseClick(FmMain->N1, Qt::LeftButton, {}, FmMain->N1->actionGeometry(FmMain->N2).center());
-        ASSERT_EQ(FmMain->ListBox3->Count(), 34);
+        ASSERT_EQ(FmMain->ListBox3->Count(), 36);
         ASSERT_EQ(FmMain->ListBox5->Count(), 14);
         Seam.Boxes.clear();
     }
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(LanDat, ToolWindowTest,
     testing::Values(
         TWindowCase{"SwitchedNetwork", Components({1, 3, 10, 11, 13})},
         TWindowCase{"NetworkWithAServer", Components({13, 1, 3, 10, 11, 15, 16, 17, 20})},
-        TWindowCase{"NetworkWithInternetAccess", Components({1, 3, 10, 11, 13, 18, 19})},
+        TWindowCase{"NetworkWithInternetAccess", Components({1, 3, 10, 11, 13, 18, 19, 35, 36})},
         TWindowCase{"HubNetwork", Components({1, 3, 10, 11, 12})},
         TWindowCase{"ThinCoaxBus", Components({1, 2, 7, 5, 6, 8, 9})},
         TWindowCase{"WiFiFromAssemblies", Components({25, 14})},
