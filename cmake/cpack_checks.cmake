@@ -18,7 +18,8 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     endif()
     if(missing)
         list(JOIN missing " " packages)
-        message(FATAL_ERROR "The Debian package needs dpkg-shlibdeps and file to declare the libraries "
-            "it links: install the Debian packages ${packages} (scripts/deps.sh package) and run cpack again.")
+        message(FATAL_ERROR "The Debian package needs dpkg-shlibdeps and file, installed and executable, to "
+            "declare the libraries it links: install the Debian packages ${packages} (scripts/deps.sh package), "
+            "or give the programs back their execute bit, and run cpack again.")
     endif()
 endif()
