@@ -60,17 +60,20 @@ nothing_left() {
     left=$(cd "$private" && find home tmp run -mindepth 1 | LC_ALL=C sort)
     rm -rf "$private"
     private=""
-    # The X servers' socket folder, which Xvfb makes where the system has none, goes
-    # once no server is left in it.
-    [ -z "$x11_sockets_before" ] && [ -d /tmp/.X11-unix ] && rmdir /tmp/.X11-unix 2>/dev/null || true
     # What is still there after a few seconds and open in no process: xvfb-run returns
-    # before its server has removed its lock file, and the files of the user's other
-    # programs that are running (a compiler's, say) are theirs, not left by this run.
+    # before its server has removed its lock file and its socket, and the files of the
+    # user's other programs that are running (a compiler's, say) are theirs, not left by
+    # this run. The X servers' socket folder, which Xvfb makes where the system has none,
+    # goes once no server is left in it.
+    new_entries() {
+        [ -n "$x11_sockets_before" ] || rmdir /tmp/.X11-unix 2>/dev/null || true
+        LC_ALL=C comm -13 <(echo "$entries_before") <(own_entries)
+    }
     local added tries=0
-    added=$(LC_ALL=C comm -13 <(echo "$entries_before") <(own_entries))
+    added=$(new_entries)
     while [ -n "$added" ] && [ $((tries += 1)) -le 10 ]; do
         sleep 0.5
-        added=$(LC_ALL=C comm -12 <(echo "$added") <(LC_ALL=C comm -13 <(echo "$entries_before") <(own_entries)))
+        added=$(LC_ALL=C comm -12 <(echo "$added") <(new_entries))
     done
     local entry kept=""
     while IFS= read -r entry; do
