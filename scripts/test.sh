@@ -42,12 +42,14 @@ own_entries() {
 entries_before=$(own_entries)
 x11_sockets_before=$([ -e /tmp/.X11-unix ] && echo yes || true)
 
-# The private folders: the tests' children that give up root reach them, and their
-# TMPDIR is world-writable and sticky as /tmp is.
+# The private folders, which the tests' children that give up root reach. A save trusts
+# a folder for its backup when it is the saver's or root's and nobody else may write in
+# it, or root's and sticky as /tmp is: so root's TMPDIR is world-writable and sticky, for
+# those children's backups, and an ordinary user's is closed to others.
 private=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-test.XXXXXX")
 mkdir "$private/home" "$private/tmp" "$private/run"
 chmod 755 "$private"
-chmod 1777 "$private/tmp"
+if [ "$uid" -eq 0 ]; then chmod 1777 "$private/tmp"; else chmod 700 "$private/tmp"; fi
 chmod 700 "$private/run"
 export HOME="$private/home" TMPDIR="$private/tmp" XDG_RUNTIME_DIR="$private/run"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
