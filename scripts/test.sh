@@ -90,6 +90,7 @@ nothing_left() {
     if [ -n "$added" ]; then
         echo "scripts/test.sh: new in the home or in /tmp after the run:" >&2
         sed 's/^/  /' <<<"$added" >&2
+        [ "$uid" -ne 0 ] || echo "  (as root, what other root processes made in /tmp meanwhile is named too)" >&2
     fi
     [ -z "$left" ] && [ -z "$added" ]
 }
