@@ -40,6 +40,9 @@ own_entries() {
       find "${temp_dirs[@]}" -xdev -mindepth 1 -maxdepth 1 -user "$uid" -print; } 2>/dev/null | LC_ALL=C sort -u
 }
 entries_before=$(own_entries)
+# The accounts and groups, which tests that need a second account make as root.
+accounts() { { cut -d: -f1 /etc/passwd | sed 's/^/account /'; cut -d: -f1 /etc/group | sed 's/^/group /'; } | LC_ALL=C sort; }
+accounts_before=$(accounts)
 x11_sockets_before=$([ -e /tmp/.X11-unix ] && echo yes || true)
 
 # The private folders, which the tests' children that give up root reach. A save trusts
@@ -77,10 +80,13 @@ nothing_left() {
         sleep 0.5
         added=$(LC_ALL=C comm -12 <(echo "$added") <(new_entries))
     done
+    added+=$'\n'$(LC_ALL=C comm -13 <(echo "$accounts_before") <(accounts))
+    added=$(grep . <<<"$added" || true)
     local entry kept=""
     while IFS= read -r entry; do
         [ -n "$entry" ] || continue
-        find /proc/[0-9]*/fd -lname "$entry" 2>/dev/null | grep -q . || kept+="$entry"$'\n'
+        [[ $entry == /* ]] && find /proc/[0-9]*/fd -lname "$entry" 2>/dev/null | grep -q . && continue
+        kept+="$entry"$'\n'
     done <<<"$added"
     added=${kept%$'\n'}
     if [ -n "$left" ]; then
@@ -88,9 +94,9 @@ nothing_left() {
         sed 's/^/  /' <<<"$left" >&2
     fi
     if [ -n "$added" ]; then
-        echo "scripts/test.sh: new in the home or in /tmp after the run:" >&2
+        echo "scripts/test.sh: new in the home, in /tmp or among the accounts after the run:" >&2
         sed 's/^/  /' <<<"$added" >&2
-        [ "$uid" -ne 0 ] || echo "  (as root, what other root processes made in /tmp meanwhile is named too)" >&2
+        [ "$uid" -ne 0 ] || echo "  (as root, what other root processes made meanwhile is named too)" >&2
     fi
     [ -z "$left" ] && [ -z "$added" ]
 }
