@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QValidator>
 
+#include <algorithm>
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -273,15 +275,19 @@ void TForm1::FormActivate(QObject* /*Sender*/)
     ListBox1->Clear();
     for (int i = 1; i <= FactCount; ++i)
         ListBox1->Add(NameText(Facts[i].Name));
+    // The picks kept from the last opening are shown again, so that the next derived fact
+    // receives exactly the rows that ListBox4 shows.
+    ListBox4->Clear();
+    for (int m = 1; m <= std::min<int>(PickCount, MaxPicks); ++m)
+        ListBox4->Add(IdText(Picks[m]));
 }
 
 void TForm1::FormClose(QObject* /*Sender*/)
 {
     ListBox1->Clear();
     ListBox2->Clear();
-    // The picks go with their rows, so that a derived fact never receives a constituent
-    // that the window no longer shows.
-    ClearPicks();
+    // The picks themselves stay for the next derived fact; FormActivate lists them again.
+    ListBox4->Clear();
 }
 
 void TForm1::ClearPicks()

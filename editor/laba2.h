@@ -4,8 +4,9 @@
 // fact selected there, each row remembering which rule and position it stands for.
 // Below, the type of the new fact (RadioGroup1), its name (Edit1) and the picked
 // constituents: ListBox4 shows exactly Picks[1..PickCount], and the two are emptied
-// together. The editor changes the tables through kb/editing and tells whoever mirrors
-// them (the main window's ListBox3 and ListBox5) through its signals.
+// together; closing keeps the picks, and the next opening lists them again. The editor
+// changes the tables through kb/editing and tells whoever mirrors them (the main
+// window's ListBox3 and ListBox5) through its signals.
 
 #include "kb/editing.h"
 #include "platform/listbox.h"

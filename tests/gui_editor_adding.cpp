@@ -207,39 +207,49 @@ TEST_F(EditorTest, ADerivedFactWithoutPicksIsRefusedAndKeepsEverything)
     EXPECT_TRUE(Form1->SpeedButton9->Enabled());
 }
 
-// Whenever the window empties ListBox4 the picks go with it, so that the next derived
-// fact receives exactly the rows that ListBox4 shows: three picks before, three after.
-enum class TDrop { CloseButton, CloseBox, SimpleFact };
+// Closing keeps the picks and the next opening lists them again, so that the next
+// derived fact receives exactly the rows shown; a simple fact, and a consultation's
+// «Результат» while the editor is closed, empty them.
+enum class TBetween { CloseButton, CloseBox, SimpleFact, ResultInMainWindow };
 
-struct TPicksDroppedCase {
+struct TPicksBetweenCase {
     const char* Shows;
-    TDrop Drop;
-    QStringList Facts; // after the drop
+    TBetween Between;
+    QStringList Kept;  // ListBox4 afterwards, and the parts that Star receives first
+    QStringList Facts; // after the step
 };
 
-class PicksDroppedTest : public EditorTest, public testing::WithParamInterface<TPicksDroppedCase> {
+class PicksBetweenTest : public EditorTest, public testing::WithParamInterface<TPicksBetweenCase> {
 protected:
-    void Drop(TDrop how)
+    void Step(TBetween how)
     {
         switch (how) {
-        case TDrop::CloseButton:
+        case TBetween::CloseButton:
             Close();
             break;
-        case TDrop::CloseBox:
+        case TBetween::CloseBox:
             Form1->close();
             break;
-        case TDrop::SimpleFact:
+        case TBetween::SimpleFact:
             ChooseType(0);
             Type("Switch");
             Press(Form1->SpeedButton9);
             return;
+        case TBetween::ResultInMainWindow:
+            Close();
+            DoubleClickRow(FmMain->ListBox3, 0);
+            QTest::mouseClick(FmMain->SpeedButton1, Qt::LeftButton);
+            EXPECT_EQ(Seam.Boxes.size(), 1u); // no network of Hub alone
+            Seam.Boxes.clear();
+            break;
         }
         Open();
         EXPECT_EQ(Form1->RadioGroup1->ItemIndex(), 0);
+        EXPECT_FALSE(Form1->ListBox4->isEnabled());
     }
 };
 
-TEST_P(PicksDroppedTest, TheNextDerivedFactReceivesExactlyTheRowsShown)
+TEST_P(PicksBetweenTest, TheNextDerivedFactReceivesExactlyTheRowsShown)
 {
     AddFact(1, "Hub");
     AddFact(2, "Cable");
@@ -250,32 +260,37 @@ TEST_P(PicksDroppedTest, TheNextDerivedFactReceivesExactlyTheRowsShown)
     Pick(1);
     Pick(0);
     ASSERT_EQ(Form1->ListBox4->Count(), 3);
-    Drop(GetParam().Drop);
-    EXPECT_EQ(Form1->ListBox4->Count(), 0);
-    EXPECT_EQ(PickCount, 0);
+    Step(GetParam().Between);
+    EXPECT_EQ(Form1->ListBox4->Items(), GetParam().Kept);
+    EXPECT_EQ(PickCount, GetParam().Kept.size());
     EXPECT_EQ(FactNames(), GetParam().Facts);
     EXPECT_EQ(RuleCount, 0);
 
     ChooseType(1);
     Type("Star");
     Pick(1);
-    Pick(1);
-    Pick(0);
-    EXPECT_EQ(Form1->ListBox4->Items(), (QStringList{"Cable", "Cable", "Hub"}));
+    QStringList shown = GetParam().Kept;
+    shown.append("Cable");
+    EXPECT_EQ(Form1->ListBox4->Items(), shown);
     Press(Form1->SpeedButton9);
     EXPECT_TRUE(Seam.Boxes.empty());
     ASSERT_EQ(RuleCount, 1);
     EXPECT_EQ(NameOfId(Rules[1].Id), QStringLiteral("Star"));
-    EXPECT_EQ(PartsOf(1), (std::vector<int>{2, 2, 1}));
+    std::vector<int> parts;
+    for (const QString& name : shown)
+        parts.push_back(name == "Hub" ? 1 : 2);
+    EXPECT_EQ(PartsOf(1), parts);
     EXPECT_EQ(Form1->ListBox4->Count(), 0);
     EXPECT_EQ(PickCount, 0);
     ExpectMainListsMatchTables();
 }
 
-INSTANTIATE_TEST_SUITE_P(Picks, PicksDroppedTest,
-    testing::Values(TPicksDroppedCase{"ClosedByItsButton", TDrop::CloseButton, {"Hub", "Cable"}},
-        TPicksDroppedCase{"ClosedByTheCloseBox", TDrop::CloseBox, {"Hub", "Cable"}},
-        TPicksDroppedCase{"ASimpleFactAdded", TDrop::SimpleFact, {"Hub", "Cable", "Switch"}}),
+INSTANTIATE_TEST_SUITE_P(Picks, PicksBetweenTest,
+    testing::Values(
+        TPicksBetweenCase{"KeptWhenClosedByItsButton", TBetween::CloseButton, {"Hub", "Cable", "Hub"}, {"Hub", "Cable"}},
+        TPicksBetweenCase{"KeptWhenClosedByTheCloseBox", TBetween::CloseBox, {"Hub", "Cable", "Hub"}, {"Hub", "Cable"}},
+        TPicksBetweenCase{"DroppedByASimpleFact", TBetween::SimpleFact, {}, {"Hub", "Cable", "Switch"}},
+        TPicksBetweenCase{"DroppedByAResultInTheMainWindow", TBetween::ResultInMainWindow, {}, {"Hub", "Cable"}}),
     testcases::NameOfCase);
 
 TEST_F(EditorTest, AnExistingNameForADerivedFactDiscardsThePicks)

@@ -987,8 +987,8 @@ TEST_F(QuorvelKbTest, NearestPutsFirstTheNetworksThatUseTheMostOfTheChoice)
     EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{8, 3}, {6, 2}, {7, 3}, {9, 3}}));
 }
 
-// The README's recipe for git: with *.dat diff=quorvel and quorvel-kb dump as the text
-// conversion, git diff shows a changed base as the lines of text that changed.
+// The recipe for git in docs/quorvel-kb.md: with *.dat diff=quorvel and quorvel-kb dump as
+// the text conversion, git diff shows a changed base as the lines of text that changed.
 TEST_F(QuorvelKbTest, GitDiffShowsAChangedBaseAsText)
 {
     if (std::system("git --version > /dev/null 2>&1") != 0)

@@ -1,11 +1,12 @@
-// The README's examples of quorvel-kb, run. An example is a fenced block whose first line
-// starts with "$ quorvel-kb": each "$ " line in it is a command (a trailing backslash
-// continues it on the next line), and the lines under it, up to the next "$ " line, are
-// what the README says it prints. The test runs each command from the repository root
-// with the built tool and compares its standard output, followed by its standard error,
-// with those lines. A command with nothing under it shows no output and is not run.
+// The examples of quorvel-kb in the README and in every page of docs/, run. An example is
+// a fenced block whose first line starts with "$ quorvel-kb": each "$ " line in it is a
+// command (a trailing backslash continues it on the next line), and the lines under it, up
+// to the next "$ " line, are what the page says it prints. The test runs each command from
+// the repository root with the built tool and compares its standard output, followed by
+// its standard error, with those lines. A command with nothing under it shows no output
+// and is not run.
 //
-// Lines cut short in the README:
+// Lines cut short in a page:
 //   "..." (or "…") alone on a line, indented by n spaces, matches any run of lines,
 //   possibly none, each of which starts with n spaces; at the margin it matches anything;
 //   a line that ends in "..." (or "…") after other text matches any one line that
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -31,14 +34,15 @@
 
 namespace {
 
-const std::string Readme = std::string(QUORVEL_SOURCE_DIR) + "/README.md";
+const std::filesystem::path Source = QUORVEL_SOURCE_DIR;
 constexpr std::string_view Prompt = "$ ";
 constexpr std::string_view Program = "quorvel-kb";
 
 struct TExample {
-    std::string Name;    // "line_N", N the README line of its "$ "
+    std::string Name;    // "<page>_line_N", N the page's line of its "$ "
+    std::string Page;    // its path from the repository root
     int Line = 0;
-    std::string Command; // as the README writes it, continuations joined
+    std::string Command; // as the page writes it, continuations joined
     std::vector<std::string> Shown;
     std::string Error;   // a block this test cannot run as written
 };
@@ -62,14 +66,25 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// One block's commands and what they print; first is the README line of the block's first
+// An example where it stands: its page and line, and a test name made of them.
+TExample At(const std::string& page, int line)
+{
+    TExample example;
+    example.Page = page;
+    example.Line = line;
+    for (const char c : page)
+        example.Name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    example.Name += "_line_" + std::to_string(line);
+    return example;
+}
+
+// One block's commands and what they print; first is the page's line of the block's first
 // line.
-void ReadBlock(const std::vector<std::string>& block, int first, std::vector<TExample>& examples)
+void ReadBlock(const std::string& page, const std::vector<std::string>& block, int first,
+    std::vector<TExample>& examples)
 {
     for (std::size_t i = 0; i < block.size();) {
-        TExample example;
-        example.Line = first + int(i);
-        example.Name = "line_" + std::to_string(example.Line);
+        TExample example = At(page, first + int(i));
         if (!StartsWith(block[i], std::string(Prompt) + std::string(Program) + " ")) {
             example.Error = "a command of another program, or a prompt this test does not know: " + block[i];
             examples.push_back(example);
@@ -89,12 +104,11 @@ void ReadBlock(const std::vector<std::string>& block, int first, std::vector<TEx
     }
 }
 
-std::vector<TExample> ReadExamples(const std::string& path)
+void ReadExamples(const std::string& page, std::vector<TExample>& examples)
 {
-    std::ifstream in(path);
-    std::vector<TExample> examples;
+    std::ifstream in(Source / page);
     std::vector<std::string> block;
-    int fence = 0; // the README line of the open fence, 0 outside a block
+    int fence = 0; // the page's line of the open fence, 0 outside a block
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
@@ -108,16 +122,37 @@ std::vector<TExample> ReadExamples(const std::string& path)
             continue;
         }
         if (!block.empty() && StartsWith(block.front(), std::string(Prompt) + std::string(Program)))
-            ReadBlock(block, fence + 1, examples);
-        else if (std::any_of(block.begin(), block.end(), [](const std::string& l) { return StartsWith(l, Prompt); }))
+            ReadBlock(page, block, fence + 1, examples);
+        else if (std::any_of(block.begin(), block.end(), [](const std::string& l) { return StartsWith(l, Prompt); })) {
             // A prompt below the first line would be an example that nothing runs.
-            examples.push_back({"line_" + std::to_string(fence), fence, {}, {},
-                                "a block with a \"$ \" line that does not start with \"$ quorvel-kb\""});
+            examples.push_back(At(page, fence));
+            examples.back().Error = "a block with a \"$ \" line that does not start with \"$ quorvel-kb\"";
+        }
         block.clear();
         fence = 0;
     }
-    if (fence != 0)
-        examples.push_back({"line_" + std::to_string(fence), fence, {}, {}, "a fence that is never closed"});
+    if (fence != 0) {
+        examples.push_back(At(page, fence));
+        examples.back().Error = "a fence that is never closed";
+    }
+}
+
+// The README and every page of docs/ (a page added there is read without a word here).
+std::vector<std::string> Pages()
+{
+    std::vector<std::string> pages{"README.md"};
+    for (const auto& entry : std::filesystem::directory_iterator(Source / "docs"))
+        if (entry.path().extension() == ".md")
+            pages.push_back("docs/" + entry.path().filename().string());
+    std::sort(pages.begin() + 1, pages.end());
+    return pages;
+}
+
+std::vector<TExample> ReadExamples()
+{
+    std::vector<TExample> examples;
+    for (const std::string& page : Pages())
+        ReadExamples(page, examples);
     return examples;
 }
 
@@ -209,7 +244,7 @@ struct TComparison {
     std::string Diff; // "  " as shown, ". " under a "...", "- " shown only, "+ " printed only
 };
 
-// The fewest lines to drop from the README's and add from the output to make them match,
+// The fewest lines to drop from the page's and add from the output to make them match,
 // found over every way the runs can be cut; the diff shows that alignment.
 TComparison Compare(const std::vector<std::string>& shown, const std::string& output)
 {
@@ -269,34 +304,38 @@ TComparison Compare(const std::vector<std::string>& shown, const std::string& ou
     return comparison;
 }
 
-class ReadmeExample : public testing::TestWithParam<TExample> {};
+class PageExample : public testing::TestWithParam<TExample> {};
 
-TEST_P(ReadmeExample, PrintsWhatTheReadmeShows)
+TEST_P(PageExample, PrintsWhatThePageShows)
 {
     const TExample& example = GetParam();
-    ASSERT_TRUE(example.Error.empty()) << "README.md line " << example.Line << ": " << example.Error;
+    ASSERT_TRUE(example.Error.empty()) << example.Page << " line " << example.Line << ": " << example.Error;
     std::string error;
     const std::optional<std::vector<std::string>> words = Words(example.Command, error);
-    ASSERT_TRUE(words) << "README.md line " << example.Line << ": " << error << "\n  " << example.Command;
+    ASSERT_TRUE(words) << example.Page << " line " << example.Line << ": " << error << "\n  " << example.Command;
     ASSERT_FALSE(words->empty());
     ASSERT_EQ(words->front(), Program);
-    // The README's paths are relative to the repository root.
+    // The pages' paths are relative to the repository root.
     ASSERT_EQ(::chdir(QUORVEL_SOURCE_DIR), 0);
     const TRun run = Kb({words->begin() + 1, words->end()});
     ASSERT_GE(run.Status, 0) << "quorvel-kb did not exit normally: " << example.Command;
     const TComparison comparison = Compare(example.Shown, run.Out + run.Err);
-    EXPECT_TRUE(comparison.Same) << "README.md line " << example.Line << ": $ " << example.Command
-                                 << "\nexits with " << run.Status << " and prints other than the README shows"
-                                 << " (- the README only, + the output only, . a line its \"...\" stands for):\n"
+    EXPECT_TRUE(comparison.Same) << example.Page << " line " << example.Line << ": $ " << example.Command
+                                 << "\nexits with " << run.Status << " and prints other than the page shows"
+                                 << " (- the page only, + the output only, . a line its \"...\" stands for):\n"
                                  << comparison.Diff;
 }
 
-INSTANTIATE_TEST_SUITE_P(Readme, ReadmeExample, testing::ValuesIn(ReadExamples(Readme)), testcases::NameOfCase);
+INSTANTIATE_TEST_SUITE_P(Pages, PageExample, testing::ValuesIn(ReadExamples()), testcases::NameOfCase);
 
-// A README rewritten so that no block is found any more would leave nothing to run.
-TEST(ReadmeExamples, AreFound)
+// Pages rewritten so that no block is found any more would leave nothing to run, and the
+// tool's reference is where its examples stand.
+TEST(PageExamples, AreFound)
 {
-    EXPECT_FALSE(ReadExamples(Readme).empty()) << "no block of " << Readme << " starts with \"$ quorvel-kb\"";
+    const std::vector<TExample> examples = ReadExamples();
+    EXPECT_TRUE(std::any_of(examples.begin(), examples.end(),
+        [](const TExample& e) { return e.Page == "docs/quorvel-kb.md"; }))
+        << "no block of docs/quorvel-kb.md starts with \"$ quorvel-kb\"";
 }
 
 struct TCutCase {
@@ -306,9 +345,9 @@ struct TCutCase {
     bool Same;
 };
 
-class ReadmeCut : public testing::TestWithParam<TCutCase> {};
+class ExampleCut : public testing::TestWithParam<TCutCase> {};
 
-TEST_P(ReadmeCut, MatchesOnlyWhatTheRuleSays)
+TEST_P(ExampleCut, MatchesOnlyWhatTheRuleSays)
 {
     const TCutCase& c = GetParam();
     const TComparison comparison = Compare(c.Shown, c.Printed);
@@ -318,7 +357,7 @@ TEST_P(ReadmeCut, MatchesOnlyWhatTheRuleSays)
 const TCutCase CutCases[] = {
     {"every_line_as_shown", {"a", "  b"}, "a\n  b\n", true},
     {"a_changed_line", {"a", "b"}, "a\nc\n", false},
-    {"a_line_the_readme_lacks", {"a"}, "a\nb\n", false},
+    {"a_line_the_page_lacks", {"a"}, "a\nb\n", false},
     {"a_line_the_output_lacks", {"a", "b"}, "a\n", false},
     {"no_newline_at_the_end", {"a"}, "a", false},
     {"a_run_of_none", {"a", "...", "b"}, "a\nb\n", true},
@@ -332,7 +371,7 @@ const TCutCase CutCases[] = {
     {"a_cut_line_is_one_line", {"a: ..."}, "a: 1\na: 2\n", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rule, ReadmeCut, testing::ValuesIn(CutCases), testcases::NameOfCase);
+INSTANTIATE_TEST_SUITE_P(Rule, ExampleCut, testing::ValuesIn(CutCases), testcases::NameOfCase);
 
 struct TWordsCase {
     const char* Name;
@@ -340,9 +379,9 @@ struct TWordsCase {
     std::optional<std::vector<std::string>> Words;
 };
 
-class ReadmeCommand : public testing::TestWithParam<TWordsCase> {};
+class ExampleCommand : public testing::TestWithParam<TWordsCase> {};
 
-TEST_P(ReadmeCommand, SplitsAsTheShellDoes)
+TEST_P(ExampleCommand, SplitsAsTheShellDoes)
 {
     std::string error;
     EXPECT_EQ(Words(GetParam().Command, error), GetParam().Words) << error;
@@ -357,6 +396,6 @@ const TWordsCase WordsCases[] = {
     {"an_unclosed_quote_is_refused", R"(quorvel-kb dump "x.dat)", std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Shell, ReadmeCommand, testing::ValuesIn(WordsCases), testcases::NameOfCase);
+INSTANTIATE_TEST_SUITE_P(Shell, ExampleCommand, testing::ValuesIn(WordsCases), testcases::NameOfCase);
 
 } // namespace
