@@ -1,0 +1,56 @@
+// The user's guide's editing exercise, done as a reader does it: office2026.dat loaded
+// through "Файл", the network added in "Редактирование базы", the base saved through
+// "Сохранить базу", and then quorvel-kb test with the cases of the guide's answer and
+// quorvel-kb check on the saved file.
+
+#include "support/basefile_test.h"
+#include "support/editor_test.h"
+#include "support/tool_run.h"
+
+#include <string>
+
+namespace {
+
+const std::string Source = QUORVEL_SOURCE_DIR;
+
+class GuideExerciseTest : public EditorTest {
+protected:
+    TTempDir Dir;
+};
+
+TEST_F(GuideExerciseTest, ANetworkAddedInTheEditorPassesTheGuidesCases)
+{
+    Seam.BoxAnswers = {TModalResult::Yes};
+    Seam.FileAnswers = {QString::fromStdString(Source + "/examples/office2026.dat")};
+    ChooseLoad();
+    ASSERT_EQ(FactCount, 47);
+
+    Open();
+    ChooseType(1);
+    Type(QStringLiteral("Домашний офис с ПК"));
+    for (const char* part : {"Маршрутизатор Wi-Fi 7 для малого офиса", "GPON-ввод через ONT", "Ноутбук с Wi-Fi 7",
+             "Настольный ПК 1000BASE-T", "Патч-корд Cat 6A, 2 м"}) {
+        const int row = Form1->ListBox1->Items().indexOf(QString::fromUtf8(part));
+        ASSERT_GE(row, 0) << part;
+        Pick(row);
+    }
+    Press(Form1->SpeedButton9);
+    Close();
+    ASSERT_EQ(FmMain->ListBox5->Items().last(), QStringLiteral("Домашний офис с ПК"));
+
+    Seam.FileAnswers = {QString::fromStdString(Dir / "home.dat")};
+    ChooseSave();
+    ASSERT_EQ(Dir.Entries(), std::vector<std::string>{"home.dat"});
+
+    const TRun test = Kb({"test", Dir / "home.dat", Source + "/docs/guide-home.tests"});
+    EXPECT_EQ(test.Status, 0) << test.Out << test.Err;
+    // The guide's answer: the network stands after the home office whose parts it holds.
+    const TRun check = Kb({"check", Dir / "home.dat"});
+    EXPECT_EQ(check.Status, 1);
+    EXPECT_NE(check.Out.find("never-derived: «Домашний офис с ПК» (Id 48) can never be assembled from its simple "
+                             "components: choosing its 8 components gives «Домашний офис на GPON» (Id 47)"),
+        std::string::npos)
+        << check.Out;
+}
+
+} // namespace
