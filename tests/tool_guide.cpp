@@ -1,17 +1,65 @@
-// The user's guide's editing exercise, done as a reader does it: office2026.dat loaded
-// through "Файл", the network added in "Редактирование базы", the base saved through
-// "Сохранить базу", and then quorvel-kb test with the cases of the guide's answer and
-// quorvel-kb check on the saved file.
+// What the user's guide shows beyond the examples that tool_readme runs: the Russian
+// explanation of its first consultation, and its editing exercise done as a reader does
+// it: office2026.dat loaded through "Файл", the network added in "Редактирование базы",
+// the base saved through "Сохранить базу", and then quorvel-kb test with the cases of the
+// guide's answer and quorvel-kb check on the saved file.
 
 #include "support/basefile_test.h"
 #include "support/editor_test.h"
 #include "support/tool_run.h"
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 const std::string Source = QUORVEL_SOURCE_DIR;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The lines of the first fenced block after the first line of the guide that holds text.
+std::vector<std::string> BlockAfter(const std::string& text)
+{
+    const std::vector<std::string> guide = Lines(ReadBytes(Source + "/docs/guide.ru.md"));
+    std::vector<std::string> block;
+    bool seen = false, inside = false;
+    for (const std::string& line : guide) {
+        if (!seen) {
+            seen = line.find(text) != std::string::npos;
+        } else if (line.rfind("```", 0) == 0) {
+            if (inside)
+                return block;
+            inside = true;
+        } else if (inside) {
+            block.push_back(line);
+        }
+    }
+    return {};
+}
+
+TEST(GuideText, ShowsTheRussianExplanationThatTheToolPrints)
+{
+    TRunOptions russian;
+    russian.Env = {"LC_ALL=C.UTF-8", "LANGUAGE=ru"};
+    const TRun run = Kb({"consult", Source + "/examples/office2026.dat", "--component",
+                            "Маршрутизатор Wi-Fi 7 для малого офиса", "--component", "Оптическая розетка SC/APC",
+                            "--component", "Патч-корд SC/APC для ONT, одномодовый", "--component",
+                            "GPON-терминал (ONT)", "--component", "Патч-корд Cat 6A, 0,5 м", "--component",
+                            "Ноутбук с Wi-Fi 7"},
+        russian);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::size_t answerEnd = run.Out.find("\n\n");
+    ASSERT_NE(answerEnd, std::string::npos) << run.Out;
+    EXPECT_EQ(BlockAfter("Объяснение пишется на языке локали"), Lines(run.Out.substr(answerEnd + 2)));
+}
 
 class GuideExerciseTest : public EditorTest {
 protected:
