@@ -71,7 +71,7 @@ TEST_F(GuideExerciseTest, ANetworkAddedInTheEditorPassesTheGuidesCases)
     Seam.BoxAnswers = {TModalResult::Yes};
     Seam.FileAnswers = {QString::fromStdString(Source + "/examples/office2026.dat")};
     ChooseLoad();
-    ASSERT_EQ(FactCount, 47);
+    ASSERT_EQ(FactCount, 48);
 
     Open();
     ChooseType(1);
@@ -95,8 +95,8 @@ TEST_F(GuideExerciseTest, ANetworkAddedInTheEditorPassesTheGuidesCases)
     // The guide's answer: the network stands after the home office whose parts it holds.
     const TRun check = Kb({"check", Dir / "home.dat"});
     EXPECT_EQ(check.Status, 1);
-    EXPECT_NE(check.Out.find("never-derived: «Домашний офис с ПК» (Id 48) can never be assembled from its simple "
-                             "components: choosing its 8 components gives «Домашний офис на GPON» (Id 47)"),
+    EXPECT_NE(check.Out.find("never-derived: «Домашний офис с ПК» (Id 49) can never be assembled from its simple "
+                             "components: choosing its 8 components gives «Домашний офис на GPON» (Id 48)"),
         std::string::npos)
         << check.Out;
 }
