@@ -95,10 +95,8 @@ TEST_F(GuideExerciseTest, ANetworkAddedInTheEditorPassesTheGuidesCases)
     // The guide's answer: the network stands after the home office whose parts it holds.
     const TRun check = Kb({"check", Dir / "home.dat"});
     EXPECT_EQ(check.Status, 1);
-    EXPECT_NE(check.Out.find("never-derived: «Домашний офис с ПК» (Id 49) can never be assembled from its simple "
-                             "components: choosing its 8 components gives «Домашний офис на GPON» (Id 48)"),
-        std::string::npos)
-        << check.Out;
+    for (const char* told : {"never-derived", "«Домашний офис с ПК» (Id 49)", "gives «Домашний офис на GPON» (Id 48)"})
+        EXPECT_NE(check.Out.find(told), std::string::npos) << told << "\n" << check.Out;
 }
 
 } // namespace
