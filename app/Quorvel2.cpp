@@ -15,8 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -512,59 +510,65 @@ std::string LocalPath(const QString& fileName)
     return platform::FileNameBytes(fileName);
 }
 
-// The rows that ListBox3 and ListBox5 showed before a load emptied them.
-struct TShownBase {
-    QStringList Facts;
-    QStringList Networks;
-};
-
-void AddRows(platform::TListBox* list, const QStringList& rows)
+// Called in a handler of error: a file that another save holds is reported with its
+// name, as the application reports any other failure, which is raised again.
+void ReportFileError(const files::EInOutError& error, const std::string& path)
 {
-    for (const QString& row : rows)
-        list->Add(row);
+    if (error.Cause != files::TIoCause::Locked && error.Cause != files::TIoCause::Saving)
+        throw;
+    platform::MessageBox(QString::fromUtf8(error.what()) + QStringLiteral(": ") + platform::FileNameText(path)
+            + QLatin1Char('.'),
+        platform::TApplication::Title(), platform::TMsgIcon::Error, platform::TMsgButtons::Ok);
 }
 
-// After a load: ListBox3 and ListBox5 as the loader filled the tables; or, when it read
-// nothing, the rows of the previous base that the tables still hold.
-void ShowLoadedBase(const kb::TLoadReport& report, const TShownBase& before)
+// Asks whether the old base that a save of path which did not finish left in its backup
+// goes back first, and puts it back when the answer is yes.
+void OfferBackup(const std::string& path)
 {
-    if (!report.Replaced) {
-        AddRows(FmMain->ListBox3, before.Facts);
-        AddRows(FmMain->ListBox5, before.Networks);
+    const std::string backup = files::UnfinishedBackup(path);
+    if (backup.empty())
         return;
-    }
-    FmMain->ShowBase();
+    if (platform::MessageBox(QStringLiteral("Сохранение файла «%1» не было завершено. Прежняя база сохранена в «%2». "
+                                            "Восстановить её из этой копии?")
+                                 .arg(platform::FileNameText(path), platform::FileNameText(backup)),
+            QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
+        == platform::TModalResult::Yes)
+        files::RestoreBackup(path);
 }
 
-// Runs the open dialog and reads the chosen file into the store and the lists.
-void LoadBase(const TShownBase& before)
+// Runs the open dialog and reads the chosen file into the store. Whatever the outcome,
+// ListBox3 and ListBox5 show the tables before any message: what was read, or the
+// previous base that they still hold.
+void LoadBase()
 {
-    kb::TLoadReport report;
     FmMain->OpenDialog1.Filter = QStringLiteral("База знаний|*.dat");
     if (!FmMain->OpenDialog1.Execute()) {
-        ShowLoadedBase(report, before);
+        FmMain->ShowBase();
         return;
     }
     const std::string path = LocalPath(FmMain->OpenDialog1.FileName);
     if (!files::FileExists(path)) {
-        ShowLoadedBase(report, before);
+        FmMain->ShowBase();
         platform::MessageBox(QStringLiteral("Файл с таким именем не найден!"), QStringLiteral("Error"),
             platform::TMsgIcon::Exclamation, platform::TMsgButtons::Ok);
         return;
     }
-    // The lists are filled before any error is shown, so that the box stands over
-    // what the tables now hold.
     try {
-        kb::LoadBaseFile(path, &report);
+        OfferBackup(path);
+        kb::LoadBaseFile(path);
     } catch (const kb::EBaseTooLarge& refusal) {
-        ShowLoadedBase(report, before);
+        FmMain->ShowBase();
         platform::ShowMessage(QString::fromUtf8(refusal.what()));
         return;
+    } catch (const files::EInOutError& error) {
+        FmMain->ShowBase();
+        ReportFileError(error, path);
+        return;
     } catch (...) {
-        ShowLoadedBase(report, before);
+        FmMain->ShowBase();
         throw;
     }
-    ShowLoadedBase(report, before);
+    FmMain->ShowBase();
 }
 
 } // namespace
@@ -575,14 +579,13 @@ void TFmMain::N2Click(QObject* /*Sender*/)
             QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
         != platform::TModalResult::Yes)
         return;
-    const TShownBase before{ListBox3->Items(), ListBox5->Items()};
     ListBox3->Clear();
     facts->Clear();
     ListBox5->Clear();
     seti->Clear();
     inference::EndConsultation();
     SpeedButton1->SetEnabled(false);
-    LoadBase(before);
+    LoadBase();
 }
 
 void TFmMain::N3Click(QObject* /*Sender*/)
@@ -591,22 +594,22 @@ void TFmMain::N3Click(QObject* /*Sender*/)
     if (!SaveDialog1.Execute())
         return;
     // The question before replacing a file is about the completed name, so it is asked
-    // here rather than by the dialog.
+    // here rather than by the dialog; a link's question names the file that the save
+    // really writes.
     const std::string path = kb::WithDatExtension(LocalPath(SaveDialog1.FileName));
-    if (files::NameTaken(path)) {
-        QString shown = QFileInfo(QFile::decodeName(path.c_str())).fileName();
-        // A link: the question names the file that the save will really write. When the
-        // link cannot be followed, the save itself says why.
-        if (files::IsLink(path)) {
-            try {
-                shown += QStringLiteral(" → ") + QFile::decodeName(files::SaveTarget(path).c_str());
-            } catch (const files::EInOutError&) {
-            }
-        }
+    const files::TSaveQuery replaced = files::QuerySave(path);
+    if (replaced.Taken) {
+        QString shown = platform::FileNameText(path.substr(path.find_last_of('/') + 1));
+        if (!replaced.LinkEnd.empty())
+            shown += QStringLiteral(" → ") + platform::FileNameText(replaced.LinkEnd);
         if (platform::MessageBox(QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown),
                 QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
             != platform::TModalResult::Yes)
             return;
     }
-    kb::SaveBaseFile(path);
+    try {
+        kb::SaveBaseFile(path);
+    } catch (const files::EInOutError& error) {
+        ReportFileError(error, path);
+    }
 }

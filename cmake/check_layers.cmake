@@ -1,18 +1,23 @@
 # Fails when an include runs up a layer or two files include each other.
 #   cmake -DROOT=<source folder> [-DSTAMP=<file to touch>] -P check_layers.cmake
-# The layers, lowest first: the core (kb, inference, files), the layer over Qt
-# (platform), the windows: the editor, then the main window and the start-up (app),
+# The layers, lowest first: the core, itself ranked (files, then kb on it, then
+# inference on both), the layer over Qt (platform), which stands on nothing of the
+# core, then the windows: the editor, then the main window and the start-up (app),
 # which make it; the editor tells the main window what changed by signals, never by an
-# include. quorvel-kb stands on the core alone.
-set(folders kb inference files platform app editor tools/quorvel-kb)
-set(rank_kb 0)
-set(rank_inference 0)
+# include. quorvel-kb stands on the core alone. The calculator's arithmetic stands on
+# nothing of the project, its window on that arithmetic and the layer over Qt.
+set(folders files kb inference platform app editor tools/quorvel-kb calculator calculator/window)
 set(rank_files 0)
-set(rank_platform 1)
-set(rank_editor 2)
-set(rank_app 3)
-# What quorvel-kb may include besides its own folder.
+set(rank_kb 1)
+set(rank_inference 2)
+set(rank_platform 3)
+set(rank_editor 4)
+set(rank_app 5)
+# What a folder may include besides its own, where its rank does not say it.
+set(allowed_platform "")
 set(allowed_tools/quorvel-kb kb inference files)
+set(allowed_calculator "")
+set(allowed_calculator/window calculator platform)
 
 set(problems "")
 set(edges "")

@@ -12,4 +12,10 @@ set(QUORVEL_CORE_SOURCES
     inference/chaining.cpp inference/chaining.h
     inference/choice.cpp inference/choice.h
     inference/result.cpp inference/result.h
+    files/attributes.cpp files/attributes.h
+    files/backup.cpp files/backup.h
+    files/chase.cpp files/chase.h
+    files/descriptors.cpp files/descriptors.h
+    files/ioerror.cpp files/ioerror.h
+    files/savefile.cpp files/savefile.h
     files/typedfile.cpp files/typedfile.h)

@@ -7,6 +7,7 @@
 
 #include "support/cases.h"
 #include "support/filetest.h"
+#include "support/save_test.h"
 #include "files/typedfile.h"
 
 #include <gtest/gtest.h>
@@ -31,112 +32,6 @@ namespace fs = std::filesystem;
 using files::EInOutError;
 using files::TRecordFile;
 using files::TSaveStep;
-
-constexpr std::size_t RecordSize = 96;
-
-// count records of one letter.
-std::string Records(char letter, int count)
-{
-    return std::string(RecordSize * std::size_t(count), letter);
-}
-
-// The error text of saving bytes (whole records) to path, or "" when the save succeeded.
-std::string Save(const std::string& path, const std::string& bytes)
-{
-    try {
-        TRecordFile file(RecordSize);
-        file.Rewrite(path);
-        for (std::size_t at = 0; at < bytes.size(); at += RecordSize)
-            file.Write(bytes.data() + at);
-        file.Close();
-    } catch (const EInOutError& error) {
-        return error.what();
-    }
-    return "";
-}
-
-// What a load reads from path, or "!" and the error text.
-std::string Load(const std::string& path)
-{
-    std::string bytes;
-    try {
-        TRecordFile file(RecordSize);
-        file.Reset(path);
-        std::array<char, RecordSize> record{};
-        while (!file.Eof()) {
-            file.Read(record.data());
-            bytes.append(record.data(), RecordSize);
-        }
-        file.Close();
-    } catch (const EInOutError& error) {
-        return std::string("!") + error.what();
-    }
-    return bytes;
-}
-
-// The test hooks as a test left them are put back at its end.
-class THooks {
-public:
-    THooks() = default;
-    ~THooks()
-    {
-        files::savetest::OnStep = nullptr;
-        files::savetest::LockWaitMs = 2000;
-        files::savetest::NoTmpFile = false;
-        Step = nullptr;
-    }
-    THooks(const THooks&) = delete;
-    THooks& operator=(const THooks&) = delete;
-
-    // Called at every step of every save while set.
-    void OnStep(std::function<void(TSaveStep)> step)
-    {
-        Step = std::move(step);
-        files::savetest::OnStep = [](TSaveStep s) {
-            if (Step)
-                Step(s);
-        };
-    }
-
-    static inline std::function<void(TSaveStep)> Step;
-};
-
-std::vector<std::string> EntriesOf(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(folder, ignored))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-bool HasCommand(const char* name)
-{
-    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The raw value of an extended attribute, or nullopt when the file has none of that name.
-std::optional<std::string> Attribute(const std::string& path, const char* name)
-{
-    char value[4096];
-    const ssize_t size = ::lgetxattr(path.c_str(), name, value, sizeof value);
-    if (size < 0)
-        return std::nullopt;
-    return std::string(value, std::size_t(size));
-}
-
-struct stat StatOf(const std::string& path)
-{
-    struct stat st {};
-    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
-    return st;
-}
 
 // ---------------------------------------------------------------------------------------
 // Links in sticky folders
@@ -187,13 +82,13 @@ TEST_P(StickyLinkTest, IsFollowedOnlyAsTheKernelRuleAllows)
 
     const std::string saved = Records('n', 2);
     if (c.Followed) {
-        EXPECT_EQ(files::SaveTarget(chosen), fs::canonical(written).string());
+        EXPECT_EQ(TargetOf(chosen), fs::canonical(written).string());
         EXPECT_EQ(Save(chosen, saved), "");
         EXPECT_EQ(ReadBytes(written), saved);
     } else {
         std::string refused;
         try {
-            files::SaveTarget(chosen);
+            TargetOf(chosen);
         } catch (const EInOutError& error) {
             refused = error.what();
         }
@@ -217,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Links, StickyLinkTest,
             true}),
     testcases::NameOfCase);
 
-TEST(SaveTarget, NamesTheRealFileWithoutLinks)
+TEST(Chase, NamesTheRealFileWithoutLinks)
 {
     TTempDir dir;
     const std::string real = fs::canonical(dir.Path).string();
@@ -227,13 +122,19 @@ TEST(SaveTarget, NamesTheRealFileWithoutLinks)
     fs::create_symlink(dir / "relative.dat", dir / "absolute.dat");
     fs::create_symlink("bases", dir / "folder");
     fs::create_symlink("made.dat", dir / "dangling.dat");
-    EXPECT_EQ(files::SaveTarget(dir / "relative.dat"), real + "/bases/lan.dat");
-    EXPECT_EQ(files::SaveTarget(dir / "absolute.dat"), real + "/bases/lan.dat");
-    EXPECT_EQ(files::SaveTarget(dir / "folder/../folder/./lan.dat"), real + "/bases/lan.dat");
-    EXPECT_EQ(files::SaveTarget(dir / "dangling.dat"), real + "/made.dat");
-    EXPECT_EQ(files::SaveTarget(dir / "bases/lan.dat"), real + "/bases/lan.dat");
-    EXPECT_TRUE(files::IsLink(dir / "relative.dat"));
-    EXPECT_FALSE(files::IsLink(dir / "bases/lan.dat"));
+    EXPECT_EQ(TargetOf(dir / "relative.dat"), real + "/bases/lan.dat");
+    EXPECT_EQ(TargetOf(dir / "absolute.dat"), real + "/bases/lan.dat");
+    EXPECT_EQ(TargetOf(dir / "folder/../folder/./lan.dat"), real + "/bases/lan.dat");
+    EXPECT_EQ(TargetOf(dir / "dangling.dat"), real + "/made.dat");
+    EXPECT_EQ(TargetOf(dir / "bases/lan.dat"), real + "/bases/lan.dat");
+    // The query before a save names a link's end, and only a link's.
+    EXPECT_EQ(files::QuerySave(dir / "relative.dat").LinkEnd, real + "/bases/lan.dat");
+    EXPECT_EQ(files::QuerySave(dir / "dangling.dat").LinkEnd, real + "/made.dat");
+    EXPECT_TRUE(files::QuerySave(dir / "dangling.dat").Taken);
+    EXPECT_EQ(files::QuerySave(dir / "bases/lan.dat").LinkEnd, "");
+    EXPECT_TRUE(files::QuerySave(dir / "bases/lan.dat").Taken);
+    EXPECT_FALSE(files::QuerySave(dir / "folder").Taken);
+    EXPECT_FALSE(files::QuerySave(dir / "missing.dat").Taken);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -353,9 +254,10 @@ TEST_P(TempFileTest, NobodyElseCanOpenItBeforeClose)
         if (step != TSaveStep::TempMade && step != TSaveStep::RecordWritten)
             return;
         ++held;
+        // The lock file stands while the save runs.
         std::vector<std::string> added;
         for (const std::string& name : EntriesOf(dir.Path))
-            if (std::find(before.begin(), before.end(), name) == before.end())
+            if (std::find(before.begin(), before.end(), name) == before.end() && name != ".base.dat.lock")
                 added.push_back(name);
         if (!c.NamedTemp) {
             EXPECT_EQ(added, std::vector<std::string>{}) << "an O_TMPFILE file has no name until Close";
@@ -413,30 +315,6 @@ TEST(TempFile, NamesMadeInAdvanceBlockNothing)
 
 // ---------------------------------------------------------------------------------------
 // A file-size limit with SIGXFSZ left as it is by default
-
-enum class TWay { TmpFile, NamedTemp, InPlace };
-
-struct TWayCase {
-    const char* Name;
-    TWay Way;
-};
-
-const TWayCase Ways[] = {{"TmpFile", TWay::TmpFile}, {"NamedTemp", TWay::NamedTemp}, {"InPlace", TWay::InPlace}};
-
-// Lays out base.dat in folder to be saved the given way; the names left beside it.
-std::vector<std::string> LayOut(const std::string& folder, TWay way, const std::string& bytes)
-{
-    WriteBytes(folder + "/base.dat", bytes);
-    files::savetest::NoTmpFile = way == TWay::NamedTemp;
-    if (way == TWay::InPlace) {
-        // A second name makes the save write in place.
-        if (!fs::exists(folder + "/other.dat")) {
-            EXPECT_EQ(::link((folder + "/base.dat").c_str(), (folder + "/other.dat").c_str()), 0);
-        }
-        return {"base.dat", "other.dat"};
-    }
-    return {"base.dat"};
-}
 
 class FileSizeLimitTest : public testing::TestWithParam<TWayCase> {};
 
@@ -594,6 +472,8 @@ TEST_P(KillTest, LeavesTheFileOrItsBackupWhole)
     const std::string oldBytes = Records('o', c.OldRecords);
     const std::string newBytes = Records('n', c.NewRecords);
     const bool unprivileged = c.ReadOnlyFolder;
+    // Only a folder that nobody else may write is trusted with a backup.
+    ::chmod(dir.Path.c_str(), 0755);
     if (unprivileged && ::geteuid() == 0) {
         ASSERT_EQ(::chown(state.c_str(), Nobody, Nobody), 0);
     }
@@ -674,7 +554,7 @@ TEST_P(KillTest, LeavesTheFileOrItsBackupWhole)
         }
         if (c.Way == TWay::TmpFile) {
             for (const std::string& name : EntriesOf(folder))
-                EXPECT_TRUE(name == "base.dat" || EndsWith(name, ".tmp")) << name;
+                EXPECT_TRUE(name == "base.dat" || EndsWith(name, ".tmp") || name == ".base.dat.lock") << name;
         }
     }
     if (c.Way == TWay::InPlace) {
@@ -756,14 +636,15 @@ TEST_P(TwoSavesTest, TheFileIsAlwaysOneOfTheBases)
 INSTANTIATE_TEST_SUITE_P(Saves, TwoSavesTest, testing::ValuesIn(Ways), testcases::NameOfCase);
 
 // ---------------------------------------------------------------------------------------
-// The lock
+// Locks: savers keep each other out, and a reader keeps nobody out
 
-// Another open of the file holds an open-file-description lock of the given kind.
+// Another open of the file holds an open-file-description lock of the given kind: a
+// shared one on a descriptor open only for reading, as anybody who may read it can take.
 class THeldLock {
 public:
     THeldLock(const std::string& path, short type)
     {
-        Fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        Fd = ::open(path.c_str(), (type == F_RDLCK ? O_RDONLY : O_RDWR) | O_CLOEXEC);
         struct flock lock {};
         lock.l_type = type;
         lock.l_whence = SEEK_SET;
@@ -782,39 +663,198 @@ public:
     bool Held = false;
 };
 
+// The lock file of base.dat in folder, held as a live save holds it.
+class TLiveSaver {
+public:
+    TLiveSaver(const std::string& folder, bool inPlace)
+    {
+        const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        Held = dir >= 0 && Lock.Acquire(dir, "base.dat", files::DeadlineIn(0));
+        if (inPlace)
+            Lock.MarkInPlace();
+        if (dir >= 0)
+            ::close(dir);
+    }
+    files::TLockFile Lock;
+    bool Held = false;
+};
+
+enum class THolder { Reader, Saver, InPlaceSaver, DeadSaver };
+
 struct TLockCase {
     const char* Name;
-    short Held;     // the lock that another holds
-    bool Saving;    // a save meets it, else a load
-    bool Waits;     // it must wait for it, then "File locked"
+    THolder Holder;
+    TWay Way;
+    bool Saving;          // a save meets it, else a load
+    const char* Expected; // the error, "" for none
 };
 
 class LockTest : public testing::TestWithParam<TLockCase> {};
 
-TEST_P(LockTest, IsWaitedForBrieflyThenReported)
+TEST_P(LockTest, OnlyASaveKeepsAnotherOut)
 {
     const TLockCase& c = GetParam();
     THooks hooks;
-    files::savetest::LockWaitMs = 50;
+    // Nothing is waited for: what keeps the operation out fails it at once.
+    files::savetest::LockWaitMs = 0;
+    files::savetest::ReaderWaitMs = 0;
     TTempDir dir;
     const std::string base = dir / "base.dat";
-    const std::vector<std::string> names = LayOut(dir.Path.string(), TWay::TmpFile, Records('o', 2));
-    THeldLock held(base, c.Held);
-    ASSERT_TRUE(held.Held);
+    std::vector<std::string> names = LayOut(dir.Path.string(), c.Way, Records('o', 2));
+    std::optional<THeldLock> lock;
+    std::optional<TLiveSaver> saver;
+    switch (c.Holder) {
+    case THolder::Reader:
+        lock.emplace(base, F_RDLCK);
+        ASSERT_TRUE(lock->Held);
+        break;
+    case THolder::InPlaceSaver:
+        lock.emplace(base, F_WRLCK);
+        ASSERT_TRUE(lock->Held);
+        [[fallthrough]];
+    case THolder::Saver:
+        saver.emplace(dir.Path.string(), c.Holder == THolder::InPlaceSaver);
+        ASSERT_TRUE(saver->Held);
+        names.push_back(".base.dat.lock");
+        break;
+    case THolder::DeadSaver:
+        // A lock file that nobody holds, as a killed saver leaves it.
+        WriteBytes(dir / ".base.dat.lock", "");
+        if (!c.Saving)
+            names.push_back(".base.dat.lock");
+        break;
+    }
+    std::sort(names.begin(), names.end());
+    const std::string expected = c.Expected;
     if (c.Saving) {
-        EXPECT_EQ(Save(base, Records('n', 1)), c.Waits ? "File locked" : "");
-        EXPECT_EQ(ReadBytes(base), c.Waits ? Records('o', 2) : Records('n', 1));
+        EXPECT_EQ(Save(base, Records('n', 1)), expected);
+        EXPECT_EQ(ReadBytes(base), expected.empty() ? Records('n', 1) : Records('o', 2));
     } else {
-        EXPECT_EQ(Load(base), c.Waits ? "!File locked" : Records('o', 2));
+        EXPECT_EQ(Load(base), expected.empty() ? Records('o', 2) : "!" + expected);
     }
     EXPECT_EQ(EntriesOf(dir.Path), names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LockTest,
-    testing::Values(TLockCase{"SaveMeetsAReader", F_RDLCK, true, true},
-        TLockCase{"SaveMeetsASaver", F_WRLCK, true, true}, TLockCase{"LoadMeetsASaver", F_WRLCK, false, true},
-        TLockCase{"LoadMeetsAReader", F_RDLCK, false, false}),
+    testing::Values(TLockCase{"AReaderKeepsNoSaveOut", THolder::Reader, TWay::TmpFile, true, ""},
+        TLockCase{"AReaderKeepsNoSaveInPlaceOut", THolder::Reader, TWay::InPlace, true, ""},
+        TLockCase{"AReaderKeepsNoNamedSaveOut", THolder::Reader, TWay::NamedTemp, true, ""},
+        TLockCase{"ASaverKeepsASaveOut", THolder::Saver, TWay::TmpFile, true, "File locked"},
+        TLockCase{"ASaverKeepsASaveInPlaceOut", THolder::Saver, TWay::InPlace, true, "File locked"},
+        TLockCase{"AKilledSaverKeepsNoSaveOut", THolder::DeadSaver, TWay::TmpFile, true, ""},
+        TLockCase{"AKilledSaverKeepsNoSaveInPlaceOut", THolder::DeadSaver, TWay::InPlace, true, ""},
+        TLockCase{"ASaveInPlaceKeepsALoadOut", THolder::InPlaceSaver, TWay::InPlace, false, "File being saved"},
+        TLockCase{"ASaveByRenameKeepsNoLoadOut", THolder::Saver, TWay::TmpFile, false, ""},
+        TLockCase{"AKilledSaverKeepsNoLoadOut", THolder::DeadSaver, TWay::InPlace, false, ""},
+        TLockCase{"AReaderKeepsNoLoadOut", THolder::Reader, TWay::TmpFile, false, ""}),
     testcases::NameOfCase);
+
+// Another account that may only read the base holds a shared lock on it for as long as
+// it likes: the owner's saves go ahead, by rename and in place alike.
+TEST(Lock, AnotherAccountsReadLockStopsNoSave)
+{
+    THooks hooks;
+    TTempDir dir;
+    const TSecondAccount account;
+    for (const TWay way : {TWay::TmpFile, TWay::InPlace}) {
+        SCOPED_TRACE(way == TWay::TmpFile ? "by rename" : "in place");
+        const std::string base = dir / "base.dat";
+        LayOut(dir.Path.string(), way, Records('o', 2));
+        ::chmod(base.c_str(), 0644);
+        int locked[2];
+        int release[2];
+        ASSERT_EQ(::pipe(locked), 0);
+        ASSERT_EQ(::pipe(release), 0);
+        std::fflush(nullptr);
+        const pid_t reader = ::fork();
+        if (reader == 0) {
+            ::close(locked[0]);
+            ::close(release[1]);
+            if (account.Made() && (::setgroups(0, nullptr) != 0 || ::setgid(account.Gid) != 0 || ::setuid(account.Uid) != 0))
+                ::_exit(CannotDropRoot);
+            const THeldLock held(base, F_RDLCK);
+            const char ready = held.Held ? 'y' : 'n';
+            ::write(locked[1], &ready, 1);
+            char end = 0;
+            ::read(release[0], &end, 1);
+            ::_exit(0);
+        }
+        ::close(locked[1]);
+        ::close(release[0]);
+        char ready = 0;
+        ASSERT_EQ(::read(locked[0], &ready, 1), 1);
+        EXPECT_EQ(ready, 'y') << "the reader could not take its lock";
+        EXPECT_EQ(Save(base, Records('n', 3)), "");
+        EXPECT_EQ(ReadBytes(base), Records('n', 3));
+        ::close(release[1]);
+        ::close(locked[0]);
+        int status = 0;
+        ::waitpid(reader, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (way == TWay::InPlace) {
+            fs::remove(dir / "other.dat");
+        }
+    }
+    EXPECT_EQ(EntriesOf(dir.Path), std::vector<std::string>{"base.dat"});
+}
+
+// In a folder that takes no new file, the file's own lock is all that keeps savers
+// apart: a reader's lock held past the wait refuses the save and leaves the file.
+TEST(Lock, AReadLockInAFolderThatTakesNoFileRefusesTheSave)
+{
+    THooks hooks;
+    files::savetest::ReaderWaitMs = 0;
+    TTempDir dir;
+    const std::string folder = dir / "f";
+    fs::create_directory(folder);
+    const std::string base = folder + "/base.dat";
+    WriteBytes(base, Records('o', 2));
+    ::chmod(base.c_str(), 0666);
+    ::chmod(folder.c_str(), 0555);
+    const THeldLock held(base, F_RDLCK);
+    ASSERT_TRUE(held.Held);
+    const int status = RunInChild(
+        [&] {
+            if (::access(folder.c_str(), W_OK) == 0)
+                return PermissionsIgnored;
+            ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+            const std::string got = Save(base, Records('n', 1));
+            if (got != "File locked") {
+                std::fprintf(stderr, "the save gave \"%s\"\n", got.c_str());
+                return 1;
+            }
+            return 0;
+        },
+        true);
+    EXPECT_CHILD_PASSED(status);
+    EXPECT_EQ(ReadBytes(base), Records('o', 2));
+}
+
+// A load while a save writes over the file says so, and reads no mix, whether the save
+// holds the file's lock or a reader's lock kept it from taking it.
+TEST(Lock, ALoadDuringASaveInPlaceSaysSo)
+{
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "a reader holds the file" : "nobody else holds the file");
+        THooks hooks;
+        files::savetest::LockWaitMs = 0;
+        files::savetest::ReaderWaitMs = 0;
+        TTempDir dir;
+        const std::string base = dir / "base.dat";
+        LayOut(dir.Path.string(), TWay::InPlace, Records('o', 4));
+        std::optional<THeldLock> held;
+        if (reader)
+            held.emplace(base, F_RDLCK);
+        std::vector<std::string> seen;
+        hooks.OnStep([&](TSaveStep step) {
+            if (step == TSaveStep::RecordWritten)
+                seen.push_back(Load(base));
+        });
+        EXPECT_EQ(Save(base, Records('n', 2)), "");
+        EXPECT_EQ(seen, (std::vector<std::string>{"!File being saved", "!File being saved"}));
+        EXPECT_EQ(Load(base), Records('n', 2));
+    }
+}
 
 TEST(Lock, ASaveWaitsForALockThatIsSoonGivenUp)
 {

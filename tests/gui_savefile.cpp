@@ -1,10 +1,16 @@
 // "Сохранить базу" over a name that a link or a special file stands for, and over a base
-// that must be rewritten in place, through the window with every box answered.
+// that must be rewritten in place; a file that another save holds; and the backup that a
+// save cut short left, at the next "Загрузить базу": through the window with every box
+// answered.
 
 #include "support/basefile_test.h"
+#include "files/savefile.h"
 
+#include <csignal>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -134,6 +140,115 @@ TEST_F(BaseFileTest, SaveIntoAReadOnlyFolderRewritesTheWritableBaseInPlace)
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(std::filesystem::directory_iterator(Dir / "ro")->path().filename(), "base.dat");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir / "ro"), std::filesystem::directory_iterator()), 1);
+}
+
+// The question at a load when a save of the chosen file did not finish.
+TBoxRequest RestoreQuestion(const std::string& path, const std::string& backup)
+{
+    return {QStringLiteral("Сохранение файла «%1» не было завершено. Прежняя база сохранена в «%2». "
+                           "Восстановить её из этой копии?")
+                .arg(Q(path), Q(backup)),
+        QStringLiteral("Подтверждение"), TMsgIcon::Exclamation, TMsgButtons::YesNo};
+}
+
+files::TSaveStep KillStep = files::TSaveStep::InPlaceSynced;
+
+// The store's base saved over path in place by a child that is killed after writing it
+// and before the cut, so that the file holds it and the old tail.
+void SaveCutShort(const std::string& path)
+{
+    ASSERT_EQ(::link(path.c_str(), (path + ".other").c_str()), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        files::savetest::OnStep = [](files::TSaveStep step) {
+            if (step == KillStep)
+                ::kill(::getpid(), SIGKILL);
+        };
+        kb::SaveBaseFile(path);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+class UnfinishedLoadTest : public BaseFileTest, public testing::WithParamInterface<bool> {};
+
+// «Да» puts the old base back and loads it; «Нет» loads the file as it is and keeps the
+// backup for later.
+TEST_P(UnfinishedLoadTest, AsksWhetherToPutTheOldBaseBack)
+{
+    const bool restore = GetParam();
+    const std::string base = Dir / "base.dat";
+    WriteOtherBase(base, 6);
+    const std::string old = ReadBytes(base);
+    SaveCutShort(base);
+    const std::string cut = ReadBytes(base);
+    ASSERT_EQ(cut, StoreBytes() + old.substr(4 * kb::KbRecordSize));
+    const std::string backup = files::UnfinishedBackup(base);
+    ASSERT_NE(backup, "");
+
+    Seam.BoxAnswers = {TModalResult::Yes, restore ? TModalResult::Yes : TModalResult::No};
+    Seam.FileAnswers = {Q(base)};
+    ChooseLoad();
+    EXPECT_EQ(Seam.Boxes, (std::vector<TBoxRequest>{LoadQuestion, RestoreQuestion(base, backup)}));
+    ExpectSelectionEmptied();
+    if (restore) {
+        EXPECT_EQ(ReadBytes(base), old);
+        EXPECT_FALSE(std::filesystem::exists(backup));
+        EXPECT_EQ(FmMain->ListBox3->Items(), (QStringList{QStringLiteral("net 1"), QStringLiteral("net 2"),
+                                                 QStringLiteral("net 3"), QStringLiteral("net 4"),
+                                                 QStringLiteral("net 5"), QStringLiteral("net 6")}));
+    } else {
+        EXPECT_EQ(ReadBytes(base), cut);
+        EXPECT_EQ(ReadBytes(backup), old);
+        EXPECT_EQ(FmMain->ListBox3->Items(), PreviousFacts + QStringList({QStringLiteral("net 5"), QStringLiteral("net 6")}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, UnfinishedLoadTest, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& info) { return info.param ? "Yes" : "No"; });
+
+// A file that another save holds is named in the message, at a save and at a load.
+TEST_F(BaseFileTest, AFileThatAnotherSaveHoldsIsNamed)
+{
+    files::savetest::LockWaitMs = 0;
+    const std::string base = Dir / "base.dat";
+    WriteOtherBase(base, 2);
+    const int dir = ::open(Dir.Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    files::TLockFile saver;
+    ASSERT_TRUE(saver.Acquire(dir, "base.dat", files::DeadlineIn(0)));
+    ::close(dir);
+
+    Seam.BoxAnswers = {TModalResult::Yes};
+    Seam.FileAnswers = {Q(Dir / "base")};
+    ChooseSave();
+    EXPECT_EQ(Seam.Boxes, (std::vector<TBoxRequest>{ReplaceQuestion(QStringLiteral("base.dat")),
+                              ErrorBox(QStringLiteral("File locked: ") + Q(base) + QStringLiteral("."))}));
+
+    // Now the save writes the file over in place.
+    saver.MarkInPlace();
+    const int held = ::open(base.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+    Seam.Boxes.clear();
+    Seam.BoxAnswers = {TModalResult::Yes};
+    Seam.FileAnswers = {Q(base)};
+    Seam.OnBox = [](const TBoxRequest& box) {
+        if (box.Icon == TMsgIcon::Error) {
+            EXPECT_EQ(FmMain->ListBox3->Items(), PreviousFacts) << "the lists before the message";
+        }
+    };
+    ChooseLoad();
+    ::close(held);
+    files::savetest::LockWaitMs = 2000;
+    EXPECT_EQ(Seam.Boxes,
+        (std::vector<TBoxRequest>{LoadQuestion, ErrorBox(QStringLiteral("File being saved: ") + Q(base) + QStringLiteral("."))}));
+    ExpectPreviousBase();
+    EXPECT_EQ(ReadBytes(base).size(), 2 * kb::KbRecordSize);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <grp.h>
+#include <pwd.h>
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
@@ -109,3 +110,62 @@ inline int RunInChild(const std::function<int()>& body, bool unprivileged)
             GTEST_SKIP() << "permission bits do not apply here";                        \
         EXPECT_EQ(childStatus, 0) << "the child's report is on stderr";                  \
     } while (false)
+
+// A second account for a test run as root: made with useradd when the test starts and
+// removed with userdel at its end. An ordinary user gets none, and Reason says why.
+class TSecondAccount {
+public:
+    TSecondAccount()
+    {
+        if (::geteuid() != 0) {
+            Reason = "making a second account needs root";
+            return;
+        }
+        const std::string name = "qsave" + std::to_string(::getpid());
+        // Other test programs may be adding accounts at the same moment: /etc/passwd is
+        // then locked for a while.
+        bool made = false;
+        for (int attempt = 0; attempt < 50 && !made; ++attempt) {
+            made = std::system(("useradd --no-create-home --shell /usr/sbin/nologin --user-group " + name
+                                   + " >/dev/null 2>&1")
+                                   .c_str())
+                == 0;
+            if (!made)
+                ::usleep(100000);
+        }
+        const struct passwd* account = made ? ::getpwnam(name.c_str()) : nullptr;
+        if (!account) {
+            Reason = "useradd could not make a second account";
+            return;
+        }
+        Name = name;
+        Uid = account->pw_uid;
+        Gid = account->pw_gid;
+    }
+    ~TSecondAccount()
+    {
+        if (!Name.empty())
+            std::system(("userdel " + Name + " >/dev/null 2>&1").c_str());
+    }
+    TSecondAccount(const TSecondAccount&) = delete;
+    TSecondAccount& operator=(const TSecondAccount&) = delete;
+
+    bool Made() const { return !Name.empty(); }
+
+    // The exit status of body run in a child as this account (-1 when it died of a signal).
+    int Run(const std::function<int()>& body) const
+    {
+        return RunInChild(
+            [&] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(Gid) != 0 || ::setuid(Uid) != 0)
+                    return CannotDropRoot;
+                return body();
+            },
+            false);
+    }
+
+    std::string Name;
+    std::string Reason;
+    uid_t Uid = 0;
+    gid_t Gid = 0;
+};

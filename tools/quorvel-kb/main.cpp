@@ -293,7 +293,7 @@ bool Load(const std::string& path, const kb::TBaseRead* read = nullptr)
         if (read)
             kb::LoadBaseRecords(*read);
         else
-            kb::LoadBaseFile(path);
+            kbtool::LoadBase(path);
         return true;
     } catch (const std::runtime_error& failure) {
         Err(path + ": " + failure.what());
@@ -339,7 +339,7 @@ int DumpJson(const std::string& path)
 {
     json error = nullptr;
     try {
-        kb::LoadBaseFile(path);
+        kbtool::LoadBase(path);
     } catch (const std::runtime_error& failure) {
         error = failure.what();
     }
@@ -592,7 +592,7 @@ int Test(TInput& input)
     const std::string& base = input.Path;
     const std::string& file = input.Args.Files.at(1);
     try {
-        kb::LoadBaseFile(base);
+        kbtool::LoadBase(base);
     } catch (const std::runtime_error& failure) {
         return TestRefused(input, base, 0, failure.what());
     }
@@ -640,6 +640,25 @@ int Test(TInput& input)
     const std::string count = std::to_string(cases.size()) + (cases.size() == 1 ? " case" : " cases");
     Err(file + (failed == 0 ? ": " + count + ", all passed" : ": " + std::to_string(failed) + " of " + count + " failed"));
     return failed == 0 ? ExitOk : ExitFailed;
+}
+
+// Puts back the old base that a save which did not finish left in its backup.
+int Restore(TInput& input)
+{
+    const std::string& path = input.Path;
+    const std::string backup = files::UnfinishedBackup(path);
+    if (backup.empty()) {
+        Err(path + ": no save of this file was left unfinished; there is no backup to put back");
+        return ExitFailed;
+    }
+    try {
+        files::RestoreBackup(path);
+    } catch (const files::EInOutError& failure) {
+        Err(path + ": " + failure.what());
+        return ExitFailed;
+    }
+    Err(path + ": the old base is back from " + backup);
+    return ExitOk;
 }
 
 const std::pair<const char*, const char*> BaseFile{"FILE.dat", "The knowledge-base file to work on."};
@@ -751,6 +770,13 @@ const std::vector<TCommand> Commands{
         "{\"cases\": [{\"title\", \"line\", \"passed\", \"failures\": [{\"line\",\n"
         "\"statement\", \"expected\", \"got\", \"note\"}]}], \"failed\": N, \"error\": ...}",
         nullptr, Test},
+    {"restore",
+        "Puts back the base that an unfinished save left in its backup.\n"
+        "A save that rewrites FILE.dat in place first copies it to a backup; when that\n"
+        "save was cut short (killed, a power cut), every command refuses FILE.dat and\n"
+        "names the backup. This puts the old base back from it, as a save would, and\n"
+        "removes the backup; to keep FILE.dat as it is instead, remove the backup.",
+        {BaseFile}, TStart::Itself, nullptr, nullptr, Restore},
 };
 
 // The usage error of arguments that no option took: an option that is not known, or an

@@ -1,6 +1,6 @@
 #include "records.h"
 
-#include "files/typedfile.h"
+#include "files/savefile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,19 +12,41 @@ namespace kbtool {
 
 namespace {
 
-void WriteAll(int fd, const std::vector<kb::TKbRecord>& records)
-{
-    for (const kb::TKbRecord& record : records) {
-        const kb::TKbBytes bytes = kb::EncodeRecord(record);
-        files::WriteAll(fd, bytes.data(), bytes.size());
+// A save of the file that did not finish, in the tool's words: what it left, and how to
+// put it back.
+class EUnfinishedSave : public files::EInOutError {
+public:
+    EUnfinishedSave(const std::string& path, const std::string& backup)
+        : files::EInOutError(files::TIoCause::UnfinishedSave, 0, backup)
+        , Text(std::string(files::EInOutError::what()) + "; 'quorvel-kb restore " + path
+              + "' puts it back, or remove the backup to keep the file as it is")
+    {
     }
-}
+    const char* what() const noexcept override { return Text.c_str(); }
+
+private:
+    std::string Text;
+};
 
 } // namespace
 
+void RefuseUnfinishedSave(const std::string& path)
+{
+    const std::string backup = files::UnfinishedBackup(path);
+    if (!backup.empty())
+        throw EUnfinishedSave(path, backup);
+}
+
 kb::TBaseRead ReadRecords(const std::string& path)
 {
+    RefuseUnfinishedSave(path);
     return kb::ReadBaseRecords(path, MaxRecordsRead);
+}
+
+void LoadBase(const std::string& path)
+{
+    RefuseUnfinishedSave(path);
+    kb::LoadBaseFile(path);
 }
 
 std::string TooLongText()
@@ -35,42 +57,30 @@ std::string TooLongText()
 
 void WriteRecords(const std::string& path, const std::vector<kb::TKbRecord>& records)
 {
-    if (path == "-") {
-        std::fflush(stdout);
-        WriteAll(STDOUT_FILENO, records);
-        return;
-    }
-    // What the name stands for now decides, not how its path reads: the standard output
-    // (also as /dev/stdout or /proc/self/fd/1), a pipe or a terminal is written as a
-    // stream; a regular file, wherever it lies, is replaced as the window saves.
+    const auto writeTo = [&](const auto& write) {
+        for (const kb::TKbRecord& record : records) {
+            const kb::TKbBytes bytes = kb::EncodeRecord(record);
+            write(bytes.data(), bytes.size());
+        }
+    };
+    // The standard output (also as /dev/stdout or /proc/self/fd/1) is written as it is.
     struct stat st {};
     struct stat out {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (::fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == st.st_dev && out.st_ino == st.st_ino) {
-            std::fflush(stdout);
-            WriteAll(STDOUT_FILENO, records);
-            return;
-        }
-        if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
-            const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-            if (fd < 0)
-                throw files::EInOutError::FromErrno(errno);
-            // Still a stream once open; a name swapped in the meantime is saved below.
-            if (::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
-                try {
-                    WriteAll(fd, records);
-                } catch (...) {
-                    ::close(fd);
-                    throw;
-                }
-                if (::close(fd) != 0 && errno != EINTR)
-                    throw files::EInOutError::FromErrno(errno);
-                return;
-            }
-            ::close(fd);
-        }
+    if (path == "-"
+        || (::stat(path.c_str(), &st) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == st.st_dev
+            && out.st_ino == st.st_ino)) {
+        std::fflush(stdout);
+        writeTo([](const void* data, std::size_t size) { files::WriteAll(STDOUT_FILENO, data, size); });
+        return;
     }
-    kb::WriteBaseRecords(path, records);
+    // Anything else through the save, whose link rule holds for a pipe or a device too.
+    RefuseUnfinishedSave(path);
+    files::TSaveFile save;
+    files::TSaveOptions options;
+    options.Streams = true;
+    save.Begin(path, options);
+    writeTo([&](const void* data, std::size_t size) { save.Write(data, size); });
+    save.Commit();
 }
 
 std::string ReadText(const std::string& path, std::size_t maxBytes, bool& tooLong)

@@ -14,17 +14,25 @@ namespace kbtool {
 // huge file costs no more than a base would.
 inline constexpr std::size_t MaxRecordsRead = 10000;
 
+// Raises files::EInOutError, naming the backup and how to put it back, when a save of
+// path did not finish and left the old base in a backup.
+void RefuseUnfinishedSave(const std::string& path);
+
 // The records of the file at path, at most MaxRecordsRead of them, as
-// kb::ReadBaseRecords reads them.
+// kb::ReadBaseRecords reads them; refused as RefuseUnfinishedSave refuses.
 kb::TBaseRead ReadRecords(const std::string& path);
+
+// The base at path loaded into the store as the window loads it; refused as
+// RefuseUnfinishedSave refuses.
+void LoadBase(const std::string& path);
 
 // The message for a file that goes on past MaxRecordsRead records.
 std::string TooLongText();
 
 // Writes the records: "-", or a name that stands for the standard output, to standard
-// output; a pipe or a character device as a stream; anything else through the record
-// file's save (kb::WriteBaseRecords), which replaces a file only once the new one is
-// complete. Raises files::EInOutError on failure.
+// output; anything else through the save (files/savefile.h), which takes a pipe or a
+// character device as a stream and replaces a file only once the new one is complete.
+// Raises files::EInOutError on failure, and as RefuseUnfinishedSave refuses.
 void WriteRecords(const std::string& path, const std::vector<kb::TKbRecord>& records);
 
 // The whole of a text file, at most maxBytes of it; raises files::EInOutError when it

@@ -1,0 +1,22 @@
+#pragma once
+// «Порты»: the wired devices, the switch's ports and uplinks and a reserve, and what to
+// order for them.
+
+#include "fields.h"
+
+namespace calcwindow {
+
+class TPortsPage : public QWidget {
+public:
+    explicit TPortsPage(QWidget* parent = nullptr);
+    void Recompute();
+
+    TEditField Devices;
+    TEditField PortsPerSwitch;
+    TEditField Uplinks;
+    TEditField Reserve;
+    QLabel* Order = nullptr; // what to order, one line an item
+    TResultView* Result = nullptr;
+};
+
+} // namespace calcwindow
