@@ -178,17 +178,17 @@ bool TLockFile::Acquire(int dirFd, const std::string& name, TDeadline deadline)
             // Readable by every saver of the folder, whatever the umask, so that each can
             // tell whether its maker still runs.
             ::fchmod(fd, 0644);
-            if (LockRange(fd, F_WRLCK, HeldByte, std::chrono::steady_clock::now()) && SameFile(fd, DirFd, Name)) {
-                Fd = fd;
+            Fd = fd;
+            if (LockRange(fd, F_WRLCK, HeldByte, std::chrono::steady_clock::now()) && SameFile(fd, DirFd, Name))
                 return true;
-            }
-            ::close(fd);
+            CloseFd(Fd);
             continue;
         }
         const int error = errno;
         if (error != EEXIST) {
             CloseFd(DirFd);
-            if (error == EACCES || error == EPERM || error == EROFS) {
+            // A folder that takes no new file (or has no room for one).
+            if (error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT) {
                 errno = error;
                 return false;
             }
@@ -201,14 +201,14 @@ bool TLockFile::Acquire(int dirFd, const std::string& name, TDeadline deadline)
             struct stat st {};
             // A lock file whose maker no longer holds it was left by a killed save: it
             // goes, unless it has been replaced since it was looked at.
-            if (::fstat(held, &st) == 0 && S_ISREG(st.st_mode)
-                && ConflictingLock(held, F_RDLCK, HeldByte) == F_UNLCK) {
-                if (SameFile(held, DirFd, Name))
-                    ::unlinkat(DirFd, Name.c_str(), 0);
-                ::close(held);
-                continue;
-            }
+            // In a sticky folder only its maker may remove it; it is then waited for.
+            const bool stale = ::fstat(held, &st) == 0 && S_ISREG(st.st_mode)
+                && ConflictingLock(held, F_RDLCK, HeldByte) == F_UNLCK;
+            const bool removed = stale
+                && (!SameFile(held, DirFd, Name) || ::unlinkat(DirFd, Name.c_str(), 0) == 0 || errno == ENOENT);
             ::close(held);
+            if (removed)
+                continue;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             CloseFd(DirFd);

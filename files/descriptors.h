@@ -69,7 +69,8 @@ public:
 
     // Makes the lock file of name in the folder dirFd, waiting until deadline for a save
     // that holds it; true once it is held. False with errno set when the folder takes no
-    // new file; raises "File locked" when a live save still holds it at the deadline.
+    // new file (or has no room for one); raises "File locked" when a live save still
+    // holds it at the deadline.
     bool Acquire(int dirFd, const std::string& name, TDeadline deadline);
     // Marks the file as being rewritten in place.
     void MarkInPlace();

@@ -610,7 +610,8 @@ TEST_P(TwoSavesTest, TheFileIsAlwaysOneOfTheBases)
     int statuses[2] = {-1, -1};
     while (running > 0) {
         const std::string seen = Load(base);
-        if (seen != "!File locked") {
+        // A load that meets a save in place for longer than it waits says so.
+        if (seen != "!File being saved") {
             ++reads;
             EXPECT_TRUE(seen == oldBytes || seen == bases[0] || seen == bases[1])
                 << "a load read " << seen.size() << " bytes that are no base: "

@@ -251,6 +251,41 @@ TEST(Streams, APipeWithoutAReaderIsReportedAndOneWithAReaderWritten)
     EXPECT_EQ(EntriesOf(dir.Path), std::vector<std::string>{"out.fifo"});
 }
 
+// A lock file that another user's killed save left in a sticky folder cannot be removed
+// by anybody but her: the save waits for it, then says so, rather than try for ever.
+TEST(LockFile, AnotherUsersLeftInAStickyFolderIsReported)
+{
+    const TSecondAccount her;
+    if (!her.Made())
+        GTEST_SKIP() << her.Reason;
+    THooks hooks;
+    files::savetest::LockWaitMs = 0;
+    TSaveFolder folder;
+    const std::string shared = folder / "shared";
+    fs::create_directory(shared);
+    const std::string base = shared + "/base.dat";
+    // Her folder, and the saver's file in it, which she may save too.
+    WriteBytes(base, Records('o', 1));
+    ASSERT_EQ(::chown(base.c_str(), Nobody, Nobody), 0);
+    WriteBytes(shared + "/.base.dat.lock", "");
+    for (const std::string& name : {shared, shared + "/.base.dat.lock"})
+        ASSERT_EQ(::chown(name.c_str(), her.Uid, her.Gid), 0);
+    ::chmod(base.c_str(), 0666);
+    ::chmod(shared.c_str(), 01777);
+    const int status = RunInChild(
+        [&] {
+            const std::string got = Save(base, Records('n', 1));
+            if (got != "File locked") {
+                std::fprintf(stderr, "the save gave \"%s\"\n", got.c_str());
+                return 1;
+            }
+            return 0;
+        },
+        true);
+    EXPECT_CHILD_PASSED(status);
+    EXPECT_EQ(ReadBytes(base), Records('o', 1));
+}
+
 // ---------------------------------------------------------------------------------------
 // The folders trusted with backups
 

@@ -124,6 +124,9 @@ public:
         const std::string name = "qsave" + std::to_string(::getpid());
         // Other test programs may be adding accounts at the same moment: /etc/passwd is
         // then locked for a while.
+        // One left by a test that was killed, under a process id used again.
+        if (::getpwnam(name.c_str()))
+            std::system(("userdel " + name + " >/dev/null 2>&1").c_str());
         bool made = false;
         for (int attempt = 0; attempt < 50 && !made; ++attempt) {
             made = std::system(("useradd --no-create-home --shell /usr/sbin/nologin --user-group " + name
@@ -144,8 +147,12 @@ public:
     }
     ~TSecondAccount()
     {
-        if (!Name.empty())
-            std::system(("userdel " + Name + " >/dev/null 2>&1").c_str());
+        // As useradd, userdel finds /etc/passwd locked at times.
+        for (int attempt = 0; attempt < 50 && !Name.empty(); ++attempt) {
+            if (std::system(("userdel " + Name + " >/dev/null 2>&1").c_str()) == 0 || !::getpwnam(Name.c_str()))
+                break;
+            ::usleep(100000);
+        }
     }
     TSecondAccount(const TSecondAccount&) = delete;
     TSecondAccount& operator=(const TSecondAccount&) = delete;
