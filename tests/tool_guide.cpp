@@ -8,6 +8,8 @@
 #include "support/editor_test.h"
 #include "support/tool_run.h"
 
+#include <ostream>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,21 +47,43 @@ std::vector<std::string> BlockAfter(const std::string& text)
     return {};
 }
 
-TEST(GuideText, ShowsTheRussianExplanationThatTheToolPrints)
+// A Russian explanation that the guide shows: the words of the line before its block and
+// the consultation that it explains.
+struct TExplanationCase {
+    const char* Shows;
+    const char* After;
+    std::vector<std::string> Choice;
+};
+
+void PrintTo(const TExplanationCase& c, std::ostream* os)
 {
+    *os << c.Shows;
+}
+
+class GuideExplanation : public testing::TestWithParam<TExplanationCase> {};
+
+TEST_P(GuideExplanation, IsWhatTheToolPrintsInRussian)
+{
+    std::vector<std::string> args{"consult", Source + "/examples/office2026.dat"};
+    args.insert(args.end(), GetParam().Choice.begin(), GetParam().Choice.end());
     TRunOptions russian;
     russian.Env = {"LC_ALL=C.UTF-8", "LANGUAGE=ru"};
-    const TRun run = Kb({"consult", Source + "/examples/office2026.dat", "--component",
-                            "Маршрутизатор Wi-Fi 7 для малого офиса", "--component", "Оптическая розетка SC/APC",
-                            "--component", "Патч-корд SC/APC для ONT, одномодовый", "--component",
-                            "GPON-терминал (ONT)", "--component", "Патч-корд Cat 6A, 0,5 м", "--component",
-                            "Ноутбук с Wi-Fi 7"},
-        russian);
+    const TRun run = Kb(args, russian);
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::size_t answerEnd = run.Out.find("\n\n");
     ASSERT_NE(answerEnd, std::string::npos) << run.Out;
-    EXPECT_EQ(BlockAfter("Объяснение пишется на языке локали"), Lines(run.Out.substr(answerEnd + 2)));
+    EXPECT_EQ(BlockAfter(GetParam().After), Lines(run.Out.substr(answerEnd + 2)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Guide, GuideExplanation,
+    testing::Values(
+        TExplanationCase{"ForwardChaining", "Объяснение пишется на языке локали",
+            {"--component", "Маршрутизатор Wi-Fi 7 для малого офиса", "--component", "Оптическая розетка SC/APC",
+                "--component", "Патч-корд SC/APC для ONT, одномодовый", "--component", "GPON-терминал (ONT)",
+                "--component", "Патч-корд Cat 6A, 0,5 м", "--component", "Ноутбук с Wi-Fi 7"}},
+        TExplanationCase{"BackwardChaining", "Объяснение обратного вывода показывает тот же состав деревом",
+            {"--goal", "Домашний офис на GPON"}}),
+    testcases::NameOfCase);
 
 class GuideExerciseTest : public EditorTest {
 protected:

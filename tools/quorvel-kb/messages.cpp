@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "inference/explain.h"
+
 #include <climits>
 #include <clocale>
 #include <libintl.h>
@@ -10,21 +12,6 @@ namespace kbtool {
 namespace {
 
 constexpr const char* Domain = "quorvel-kb";
-
-std::string Filled(const char* text, std::initializer_list<std::string> arguments)
-{
-    std::string out;
-    for (const char* c = text; *c != '\0'; ++c) {
-        const std::size_t n = std::size_t(c[1] - '1');
-        if (c[0] == '{' && c[1] >= '1' && c[1] <= '9' && c[2] == '}' && n < arguments.size()) {
-            out += arguments.begin()[n];
-            c += 2;
-        } else {
-            out += *c;
-        }
-    }
-    return out;
-}
 
 // The locale folder where it lies from the executable once installed (bin/../share/locale),
 // whatever the prefix: the package's /usr, /usr/local, or the build folder, which puts the
@@ -56,12 +43,12 @@ void EnglishMessages()
 
 std::string Say(const char* text, std::initializer_list<std::string> arguments)
 {
-    return Filled(::dgettext(Domain, text), arguments);
+    return inference::Filled(::dgettext(Domain, text), arguments);
 }
 
 std::string SayN(const char* singular, const char* plural, unsigned long n, std::initializer_list<std::string> arguments)
 {
-    return Filled(::dngettext(Domain, singular, plural, n), arguments);
+    return inference::Filled(::dngettext(Domain, singular, plural, n), arguments);
 }
 
 } // namespace kbtool
