@@ -80,13 +80,14 @@ void NoteStep(void* context, TStep step, std::int32_t subject)
 }
 
 // The tables that working out the nearest networks runs the evaluation on, put back
-// afterwards: the account may be made after the consultation has ended.
+// afterwards: the account may be made after the consultation has ended, and the
+// editor's picks, which ending a consultation counts as none, stay as they were.
 class TTablesKept {
 public:
     TTablesKept()
         : Selected_(Selected), SelCount_(SelCount), Known_(Known), KnownCount_(KnownCount), Goals_(Goals),
           GoalCount_(GoalCount), Needed_(Needed), NeedCount_(NeedCount), Found_(Found), FoundId_(FoundId),
-          ChainFault_(ChainFault), FaultId_(FaultId)
+          ChainFault_(ChainFault), FaultId_(FaultId), PickCount_(PickCount)
     {
     }
     ~TTablesKept()
@@ -103,6 +104,7 @@ public:
         FoundId = FoundId_;
         ChainFault = ChainFault_;
         FaultId = FaultId_;
+        PickCount = PickCount_;
     }
     TTablesKept(const TTablesKept&) = delete;
     TTablesKept& operator=(const TTablesKept&) = delete;
@@ -120,6 +122,7 @@ private:
     std::int32_t FoundId_;
     TChainFault ChainFault_;
     std::int32_t FaultId_;
+    std::int32_t PickCount_;
 };
 
 bool Contains(const std::vector<std::int32_t>& ids, std::int32_t id)

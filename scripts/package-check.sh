@@ -10,3 +10,12 @@ package=$(ls "$build"/quorvel_*.deb)
 # lintian notes that it runs as root, which is what CI does; that line is no finding.
 lintian --fail-on error,warning "$package" 2> >(grep -v 'running with root privileges' >&2)
 echo "$package: lintian found no error and no warning"
+# The installed tool passes a strict check on every installed base, with the marks
+# installed beside it.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$package" "$unpacked"
+for base in "$unpacked"/usr/share/quorvel/examples/*.dat; do
+    "$unpacked/usr/bin/quorvel-kb" check --strict "$base" >/dev/null
+done
+echo "$package: every installed base passes quorvel-kb check --strict"

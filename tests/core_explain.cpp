@@ -92,6 +92,23 @@ TEST_F(ExplainTest, ForwardWithoutANetworkTellsWhatEachNetworkLacks)
         "«Беспроводная сеть Wi-Fi» (34): первой не хватает компонента «Точка доступа Wi-Fi» (14)");
 }
 
+// The account is made when first asked for, perhaps long after the consultation: what
+// it works out on the tables leaves them, the editor's picks too, as they were.
+TEST_F(ExplainTest, MakingTheAccountLeavesTheTablesAsTheyWere)
+{
+    inference::ChooseComponent(FactIndexOf(1));
+    inference::EvaluateAndNote();
+    inference::EndConsultation();
+    storefill::Fill(Picks, PickCount, {5, 6});
+    const auto needed = storefill::Contents(Needed, NeedCount);
+    ASSERT_NE(inference::Explanation(), nullptr);
+    EXPECT_FALSE(inference::Explanation()->WhyNot.empty());
+    EXPECT_EQ(storefill::Contents(Picks, PickCount), (std::vector<int>{5, 6}));
+    EXPECT_EQ(SelCount, 0);
+    EXPECT_EQ(GoalCount, 0);
+    EXPECT_EQ(storefill::Contents(Needed, NeedCount), needed);
+}
+
 TEST_F(ExplainTest, ANetworkChosenAsAComponentIsSaidToBeChosen)
 {
     const TExplanation& e = Consult({34});

@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(QuorvelKb, UsageTest,
         // Misspelt, and a part of a longer name: the nearest names of the base.
         TUsageCase{"ComponentMisspelt", {"consult", "LAN", "--component", "маршрутизатер"},
             "no fact is named «маршрутизатер» (the nearest: «Маршрутизатор»)"},
+        TUsageCase{"ALetterIsNoPartOfAName", {"consult", "LAN", "--component", "x"}, "no fact is named «x»"},
         TUsageCase{"PartOfAName", {"consult", "LAN", "--component", "телефон"},
             "no fact is named «телефон» (the nearest: «Телефонный шнур RJ-11»)"},
         TUsageCase{"GoalOfTheNearestNetworks", {"consult", "LAN", "--goal", "Сеть Wi-Fi"},

@@ -36,6 +36,8 @@ struct TLocale {
 
 const TLocale Locales[] = {
     {"LanguageRuOverCUtf8", {"LC_ALL=C.UTF-8", "LANGUAGE=ru"}, true, false},
+    // English has no catalogue, so gettext goes on to the next language of the list.
+    {"LanguageEnThenRu", {"LC_ALL=C.UTF-8", "LANGUAGE=en:ru"}, true, false},
     {"LcAllRuRu", {"LC_ALL=ru_RU.UTF-8", "LANGUAGE="}, true, true},
     {"LangRuRu", {"LC_ALL=", "LC_MESSAGES=", "LANG=ru_RU.UTF-8", "LANGUAGE="}, true, true},
     // The C locale is English whatever LANGUAGE asks for, as gettext has it.

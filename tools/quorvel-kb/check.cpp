@@ -433,6 +433,9 @@ std::string CheckText(const std::vector<TProblem>& problems)
 // status set and the error said.
 bool ReadMarks(const std::string& file, std::vector<TMark>& marks, int& status)
 {
+    // Most bases have no marks: that is no error, nor worth the cost of raising one.
+    if (!files::FileExists(file))
+        return true;
     std::string text;
     try {
         bool tooLong = false;

@@ -132,8 +132,9 @@ std::string NoFactNamed(const std::string& utf8Name, bool goals)
             && std::find(nearest.begin(), nearest.end(), title) == nearest.end())
             nearest.push_back(title);
     }
-    // A part of a longer name reads nearest to that name.
-    for (int k = 1; k <= FactCount && nearest.empty() && !given.empty(); ++k)
+    // A part of a longer name, a word at least, reads nearest to that name.
+    constexpr std::size_t ShortestPart = 3;
+    for (int k = 1; k <= FactCount && nearest.empty() && given.size() >= ShortestPart; ++k)
         if ((!goals || IsGoalId(Facts[k].Id)) && ReadsAs(Facts[k].Name.View()).find(given) != std::string::npos)
             nearest.push_back(kb::FactTitle(kb::EscapedName(Facts[k].Name)));
     if (nearest.empty())

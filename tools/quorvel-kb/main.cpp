@@ -1,11 +1,13 @@
-// quorvel-kb: the knowledge-base file for knowledge engineers, without the window.
-// dump and build turn a base into text and back, check lists what is wrong with a
-// base, consult answers a choice as the main window does, with the same inference
-// code, nearest checks a choice against every network, graph draws a base, and test
-// runs a file of consultations with the answers they must get.
+// quorvel-kb: the knowledge-base file for knowledge engineers, without the window; this
+// file is the table of its commands, each of which lives with its output beside its
+// logic. dump and build turn a base into text and back, check lists what is wrong with a
+// base, consult answers a choice as the main window does, with the same inference code,
+// nearest checks a choice against every network, graph draws a base, test runs a file of
+// consultations with the answers they must get, and restore puts back the base that an
+// unfinished save left in its backup.
 // Exit status: 0 done, 1 problems found, a choice the window refuses, a case that fails,
 // or a file that cannot be read or written, 2 a command line that is not understood
-// (and a cases file that test cannot run).
+// (and a marks or cases file that check or test cannot work from).
 // File names are bytes: what the command line holds reaches the file system unchanged.
 
 #include "commands.h"
@@ -13,22 +15,13 @@
 #include "messages.h"
 #include "output.h"
 
-#include "inference/choice.h"
-#include "kb/cp1251.h"
-#include "kb/facttitle.h"
-#include "kb/kbfile.h"
-#include "kb/kbtext.h"
-#include "files/typedfile.h"
-
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <libintl.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -39,7 +32,6 @@
 
 namespace {
 
-using nlohmann::json;
 using kbtool::Err;
 using kbtool::ExitFailed;
 using kbtool::ExitOk;
@@ -55,20 +47,16 @@ using kbtool::Say;
 
 constexpr const char* Version = "1.0";
 
-// The longest text that build reads: far more than the text of any base, comments and all.
-constexpr std::size_t MaxTextBytes = 16u << 20;
-
 // CLI11's help in the layout of the usual Unix tools: the usage line first, then what
 // the command does, its arguments and its options; the list of commands shows the
 // first line of each command's description.
 class THelpFormatter : public CLI::Formatter {
+    static std::string Translated(const std::string& text) { return text.empty() ? text : Say(text.c_str()); }
+
 public:
     THelpFormatter()
     {
-        label("Usage", Say("Usage"));
-        label("Positionals", Say("Arguments"));
-        label("OPTIONS", Say("options"));
-        label("REQUIRED", Say("REQUIRED"));
+        label("Positionals", N("Arguments"));
     }
 
     std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override
@@ -85,7 +73,7 @@ public:
 
     std::string make_usage(const CLI::App* app, std::string name) const override
     {
-        std::string usage = get_label("Usage") + ": " + name + " [" + get_label("OPTIONS") + "]";
+        std::string usage = Say("Usage") + ": " + name + " [" + Say("options") + "]";
         const auto shown = [](const CLI::Option* o) { return o->get_positional() && !o->get_group().empty(); };
         for (const CLI::Option* argument : app->get_options(shown))
             usage += " " + argument->get_name();
@@ -94,9 +82,33 @@ public:
         return usage + "\n";
     }
 
+    // The texts are given untranslated and translated here, so that a run that shows no
+    // help asks the catalogue for none of them.
+    std::string make_description(const CLI::App* app) const override
+    {
+        const std::string description = Translated(app->get_description());
+        return description.empty() ? std::string() : description + "\n";
+    }
+
+    std::string make_footer(const CLI::App* app) const override
+    {
+        const std::string footer = Translated(app->get_footer());
+        return footer.empty() ? std::string() : footer + "\n";
+    }
+
+    std::string make_group(std::string group, bool positional, std::vector<const CLI::Option*> options) const override
+    {
+        return CLI::Formatter::make_group(Translated(group), positional, std::move(options));
+    }
+
+    std::string make_option_desc(const CLI::Option* option) const override
+    {
+        return Translated(option->get_description());
+    }
+
     std::string make_subcommand(const CLI::App* command) const override
     {
-        const std::string& description = command->get_description();
+        const std::string description = Translated(command->get_description());
         std::ostringstream out;
         CLI::detail::format_help(out, command->get_name(), description.substr(0, description.find('\n')), column_width_);
         return out.str();
@@ -136,7 +148,7 @@ void ChoiceOptions(CLI::App& app, TArgs& args, bool goals)
                     args.Choices.push_back({option, values});
                     return true;
                 },
-                Say(help))
+                help)
             ->type_name(type)
             ->expected(1)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
@@ -169,7 +181,7 @@ const std::vector<TCommand> Commands{
         "nothing is written."),
         {{"FILE.txt", N("The text to read.")}}, TStart::Itself, nullptr,
         [](CLI::App& app, TArgs& args) {
-            app.add_option("-o,--output", args.Output, Say("The knowledge-base file to write; - for standard output."))
+            app.add_option("-o,--output", args.Output, N("The knowledge-base file to write; - for standard output."))
                 ->type_name("FILE.dat")
                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         },
@@ -195,8 +207,8 @@ const std::vector<TCommand> Commands{
         "{\"problems\": [{\"kind\": ..., \"severity\": \"error\", \"warning\" or \"note\",\n"
         "\"ids\": [...], \"text\": ..., \"mark\": ...}]}",
         [](CLI::App& app, TArgs& args) {
-            app.add_flag("--strict", args.Strict, Say("Exit with 1 on a warning too."));
-            app.add_option("--allow", args.Allowed, Say("Tell the warnings of this kind as notes; may be given again."))
+            app.add_flag("--strict", args.Strict, N("Exit with 1 on a warning too."));
+            app.add_option("--allow", args.Allowed, N("Tell the warnings of this kind as notes; may be given again."))
                 ->type_name("KIND")
                 ->expected(1)
                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
@@ -224,11 +236,11 @@ const std::vector<TCommand> Commands{
         [](CLI::App& app, TArgs& args) {
             ChoiceOptions(app, args, true);
             app.add_flag("--bom", args.Bom,
-                Say("Print the components of the answer (the needed ones, or the missing ones of a\n"
-                    "hypothesis) grouped with their counts instead, one a line."));
+                N("Print the components of the answer (the needed ones, or the missing ones of a\n"
+                  "hypothesis) grouped with their counts instead, one a line."));
             app.add_flag("--csv", args.Csv,
-                Say("Print them as the window's CSV file instead: UTF-8 with a byte-order mark, ';'\n"
-                    "between the columns Наименование, Id and Количество."));
+                N("Print them as the window's CSV file instead: UTF-8 with a byte-order mark, ';'\n"
+                  "between the columns Наименование, Id and Количество."));
         },
         kbtool::ConsultCommand},
     {"nearest",
@@ -245,7 +257,7 @@ const std::vector<TCommand> Commands{
         "\"network\", \"distance\", \"missing\", \"superfluous\", \"messages\"}]}",
         [](CLI::App& app, TArgs& args) {
             ChoiceOptions(app, args, false);
-            app.add_flag("--all", args.All, Say("Check every derived fact, the assemblies too."));
+            app.add_flag("--all", args.All, N("Check every derived fact, the assemblies too."));
         },
         kbtool::NearestCommand},
     {"graph",
@@ -259,11 +271,11 @@ const std::vector<TCommand> Commands{
         {BaseFile}, TStart::Records, nullptr,
         [](CLI::App& app, TArgs& args) {
             app.add_flag("--svg", args.Svg,
-                Say("Print the picture as SVG instead, drawn by Graphviz's dot (on the search path);\n"
-                    "nothing when dot fails or takes more than 30 s, after which it is stopped."));
+                N("Print the picture as SVG instead, drawn by Graphviz's dot (on the search path);\n"
+                  "nothing when dot fails or takes more than 30 s, after which it is stopped."));
             app.add_option("--focus", args.Focus,
-                   Say("Draw only the facts of this name, what they are made of down to the\n"
-                       "components and what uses them up to the networks."))
+                   N("Draw only the facts of this name, what they are made of down to the\n"
+                     "components and what uses them up to the networks."))
                 ->type_name("NAME");
             // How long dot may draw, in seconds; for tests, so it is in no help.
             app.add_option("--dot-timeout", args.DotSeconds)->group("");
@@ -332,30 +344,40 @@ std::string ParseErrorText(const CLI::ParseError& error)
 
 int Run(int argc, char* argv[])
 {
-    CLI::App app(Say("Works on Quorvel knowledge-base files without the window."), Program);
+    CLI::App app(N("Works on Quorvel knowledge-base files without the window."), Program);
     app.formatter(std::make_shared<THelpFormatter>());
-    app.option_defaults()->group(Say("Options"));
-    app.set_help_flag("-h,--help", Say("Print this help message and exit"));
-    app.set_help_all_flag("--help-all", Say("Print the help of every command and exit"));
-    app.set_version_flag("-v,--version", std::string(Program) + " " + Version, Say("Display program version information and exit"));
+    app.option_defaults()->group(N("Options"));
+    // Help and version as plain flags, not as CLI11's, which raise an exception: the first
+    // one raised in a static executable costs more than the whole of a command.
+    bool help = false;
+    bool helpAll = false;
+    bool version = false;
+    app.set_help_flag();
     // Unknown options and extra arguments are left over, and reported in our own words.
     app.allow_extras();
     app.require_subcommand(0, 1);
 
-    // A command line that starts with a command's name is parsed with that command alone:
-    // setting up all of them would cost most of the run.
+    // A command line that starts with a command's name is parsed with that command alone,
+    // and the tool's own options, which only come before a command, are left out: setting
+    // up all of them would cost most of the run.
     const auto named = std::find_if(Commands.begin(), Commands.end(),
         [&](const TCommand& command) { return argc > 1 && std::strcmp(argv[1], command.Name) == 0; });
+    if (named == Commands.end()) {
+        app.add_flag("-h,--help", help, N("Print this help message and exit"));
+        app.add_flag("--help-all", helpAll, N("Print the help of every command and exit"));
+        app.add_flag("-v,--version", version, N("Display program version information and exit"));
+    }
     TArgs args;
     std::vector<std::pair<const TCommand*, CLI::App*>> commands;
     for (const TCommand& command : Commands) {
         if (named != Commands.end() && &command != &*named)
             continue;
-        CLI::App* sub = app.add_subcommand(command.Name, Say(command.Description));
-        sub->group(Say("Commands"));
-        sub->set_help_flag("-h,--help", Say("Print this help message and exit"));
+        CLI::App* sub = app.add_subcommand(command.Name, command.Description);
+        // The list of commands, in the tool's help alone, heads them with their group.
+        sub->group(named == Commands.end() ? Say("Commands") : std::string(N("Commands")));
+        sub->add_flag("-h,--help", help, N("Print this help message and exit"));
         for (std::size_t k = 0; k < command.Files.size(); ++k)
-            sub->add_option(command.Files[k].first, args.Files.at(k), Say(command.Files[k].second))->type_name("");
+            sub->add_option(command.Files[k].first, args.Files.at(k), command.Files[k].second)->type_name("");
         // Hidden, so that every argument after "--" stays the command's.
         sub->add_option("surplus", args.Surplus)->group("");
         if (command.Options != nullptr)
@@ -365,10 +387,10 @@ int Run(int argc, char* argv[])
         commands.emplace_back(&command, sub);
     }
     // After the commands, which would take it over.
-    app.footer(Say("'quorvel-kb COMMAND --help' tells more of each. Exit status: 0 done, 1 problems\n"
-                   "found, a choice refused, a case failed, or a file that cannot be read or\n"
-                   "written, 2 a wrong command line (for check, also marks not well-formed; for\n"
-                   "test, a cases file not well-formed or a file it cannot read)."));
+    app.footer(N("'quorvel-kb COMMAND --help' tells more of each. Exit status: 0 done, 1 problems\n"
+                 "found, a choice refused, a case failed, or a file that cannot be read or\n"
+                 "written, 2 a wrong command line (for check, also marks not well-formed; for\n"
+                 "test, a cases file not well-formed or a file it cannot read)."));
 
     const auto chosen = [&]() -> const TCommand* {
         for (const auto& [command, sub] : commands)
@@ -378,17 +400,16 @@ int Run(int argc, char* argv[])
     };
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        Out(app.help());
-        return ExitOk;
-    } catch (const CLI::CallForAllHelp&) {
-        Out(app.help("", CLI::AppFormatMode::All));
-        return ExitOk;
-    } catch (const CLI::CallForVersion& version) {
-        Out(std::string(version.what()) + "\n");
-        return ExitOk;
     } catch (const CLI::ParseError& error) {
         return UsageError(chosen() != nullptr ? chosen()->Name : "", ParseErrorText(error));
+    }
+    if (version) {
+        Out(std::string(Program) + " " + Version + "\n");
+        return ExitOk;
+    }
+    if (help || helpAll) {
+        Out(app.help("", helpAll ? CLI::AppFormatMode::All : CLI::AppFormatMode::Normal));
+        return ExitOk;
     }
     if (const auto error = Leftover(app, N("unknown command '{1}'")))
         return UsageError({}, *error);

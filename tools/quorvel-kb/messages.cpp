@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <libintl.h>
 #include <unistd.h>
 
@@ -12,6 +15,26 @@ namespace kbtool {
 namespace {
 
 constexpr const char* Domain = "quorvel-kb";
+
+// Whether a catalogue can apply: the tool's texts are English, so gettext is asked only
+// when the locale or LANGUAGE names another language.
+bool Translating = false;
+
+// Whether every language of a locale name, or of LANGUAGE's list, is English or C, for
+// which the texts are their own translation.
+bool English(const char* languages)
+{
+    for (const char* at = languages; *at != '\0';) {
+        const char* end = std::strchr(at, ':');
+        const std::string language(at, end != nullptr ? std::size_t(end - at) : std::strlen(at));
+        const bool english = language.empty() || language == "C" || language == "POSIX"
+            || language.rfind("C.", 0) == 0 || language.rfind("en", 0) == 0;
+        if (!english)
+            return false;
+        at += language.size() + (end != nullptr ? 1 : 0);
+    }
+    return true;
+}
 
 // The locale folder where it lies from the executable once installed (bin/../share/locale),
 // whatever the prefix: the package's /usr, /usr/local, or the build folder, which puts the
@@ -31,7 +54,15 @@ std::string LocaleFolder()
 void StartMessages()
 {
     // LC_MESSAGES alone: numbers and the classes of characters stay the C locale's.
-    std::setlocale(LC_MESSAGES, "");
+    const char* locale = std::setlocale(LC_MESSAGES, "");
+    // As gettext chooses: nothing for the C locale, else LANGUAGE's list when it is set.
+    const char* languages = std::getenv("LANGUAGE");
+    if (locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0)
+        Translating = false;
+    else
+        Translating = !English(languages != nullptr && languages[0] != '\0' ? languages : locale);
+    if (!Translating)
+        return;
     ::bindtextdomain(Domain, LocaleFolder().c_str());
     ::bind_textdomain_codeset(Domain, "UTF-8");
 }
@@ -39,16 +70,18 @@ void StartMessages()
 void EnglishMessages()
 {
     std::setlocale(LC_MESSAGES, "C");
+    Translating = false;
 }
 
 std::string Say(const char* text, std::initializer_list<std::string> arguments)
 {
-    return inference::Filled(::dgettext(Domain, text), arguments);
+    return inference::Filled(Translating ? ::dgettext(Domain, text) : text, arguments);
 }
 
 std::string SayN(const char* singular, const char* plural, unsigned long n, std::initializer_list<std::string> arguments)
 {
-    return inference::Filled(::dngettext(Domain, singular, plural, n), arguments);
+    return inference::Filled(Translating ? ::dngettext(Domain, singular, plural, n) : n == 1 ? singular : plural,
+        arguments);
 }
 
 } // namespace kbtool
