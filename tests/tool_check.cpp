@@ -311,7 +311,7 @@ TEST_F(QuorvelKbTest, NearlyFullNamesTheMessageTheThresholdAndTheDistance)
     EXPECT_EQ(run.Out,
         "warning: nearly-full: a network 4 or fewer entries short of the 30 components that a consultation holds: a "
         "little more, and as a goal it gets «Слишком много компонентов в сети «…» (больше 30)» instead of its "
-        "components: «n» (Id 50) expands into 28 of them, 2 short\n");
+        "components: «n» (Id 50) expands into 28 components, 2 short of the 30\n");
 }
 
 // A base with a repeat and a look-alike name, and the marks file beside it.

@@ -300,8 +300,10 @@ void GoalsThatOverflow(TChecker& checker)
         else if (ChainFault == TChainFault::None && MaxNeeded - NeedCount <= FewEntries
             && Rules[inference::FirstRuleOf(id)].IsGoal == 1)
             checker.Warnings.push_back({"nearly-full", {id}, NearlyFullMeaning(),
-                SayN("{1} expands into {2} of them, {3} short", "{1} expands into {2} of them, {3} short", NeedCount,
-                    {StoreTitle(id), std::to_string(NeedCount), std::to_string(MaxNeeded - NeedCount)}),
+                SayN("{1} expands into {2} component, {3} short of the {4}",
+                    "{1} expands into {2} components, {3} short of the {4}", NeedCount,
+                    {StoreTitle(id), std::to_string(NeedCount), std::to_string(MaxNeeded - NeedCount),
+                        std::to_string(MaxNeeded)}),
                 TLevel::Warning, {}});
     }
     GoalCount = 0;
