@@ -86,7 +86,7 @@ void TRecordFile::Discard() noexcept
     Save.Abandon();
     Saving = false;
     CloseFd(ReadFd);
-    ReadAhead.clear();
+    AheadSize = 0;
     AheadAt = 0;
 }
 
@@ -126,17 +126,19 @@ bool TRecordFile::Eof()
 {
     if (ReadFd < 0)
         Throw(EBADF);
-    if (AheadAt < ReadAhead.size())
+    if (AheadAt < AheadSize)
         return false;
     // Read ahead a bounded run of whole records: a file such as /proc/self/status
     // reports a size of 0 and has data, so the end is found by reading.
     const std::size_t chunk = std::max<std::size_t>(1, ReadChunkBytes / RecordSize) * RecordSize;
-    ReadAhead.resize(chunk);
+    // Left unfilled: only the bytes read are ever taken from it.
+    if (!ReadAhead)
+        ReadAhead = std::make_unique_for_overwrite<char[]>(chunk);
     AheadAt = 0;
     std::size_t got = 0;
-    const bool read = ReadAllAt(ReadFd, ReadAhead.data(), chunk, -1, got);
+    const bool read = ReadAllAt(ReadFd, ReadAhead.get(), chunk, -1, got);
     const int error = errno;
-    ReadAhead.resize(got);
+    AheadSize = got;
     if (!read)
         Throw(error);
     return got == 0;
@@ -147,8 +149,9 @@ void TRecordFile::Read(void* record)
     if (ReadFd < 0)
         Throw(EBADF);
     auto* out = static_cast<char*>(record);
-    const std::size_t ahead = std::min(ReadAhead.size() - AheadAt, RecordSize);
-    std::memcpy(out, ReadAhead.data() + AheadAt, ahead);
+    const std::size_t ahead = std::min(AheadSize - AheadAt, RecordSize);
+    if (ahead > 0)
+        std::memcpy(out, ReadAhead.get() + AheadAt, ahead);
     AheadAt += ahead;
     // A record cut by the end of what was read ahead takes its rest from the file.
     const std::size_t got = ahead < RecordSize ? ReadAll(ReadFd, out + ahead, RecordSize - ahead) : 0;
@@ -170,7 +173,7 @@ void TRecordFile::Close()
         Save.Commit();
         return;
     }
-    ReadAhead.clear();
+    AheadSize = 0;
     AheadAt = 0;
     if (ReadFd < 0)
         return;

@@ -7,6 +7,7 @@
 #include "savefile.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace files {
@@ -45,7 +46,8 @@ private:
     // The file being read, the bytes that Eof has read ahead, and where the next record
     // starts in them.
     int ReadFd = -1;
-    std::string ReadAhead;
+    std::unique_ptr<char[]> ReadAhead;
+    std::size_t AheadSize = 0;
     std::size_t AheadAt = 0;
     // The save while the file is rewritten.
     TSaveFile Save;
