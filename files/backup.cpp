@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -233,6 +234,34 @@ bool TryIn(TBackup& backup, int dirFd, const std::string& folder, const std::str
     return true;
 }
 
+// The names in the folder at (under dir) that start with start and end in ".backup", listed
+// with getdents64 itself: a DIR stream would add a stat and two descriptor calls to each folder.
+std::vector<std::string> BackupNamesIn(int dir, const char* at, const std::string& start)
+{
+    std::vector<std::string> names;
+    const int listing = ::openat(dir, at, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return names;
+    alignas(struct dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t n = ::getdents64(listing, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (ssize_t next = 0; next < n;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + next);
+            next += entry->d_reclen;
+            const std::string_view entryName = entry->d_name;
+            if (entryName.size() > start.size() + 7 && entryName.compare(0, start.size(), start) == 0
+                && entryName.compare(entryName.size() - 7, 7, ".backup") == 0)
+                names.emplace_back(entryName);
+        }
+    }
+    ::close(listing);
+    return names;
+}
+
 } // namespace
 
 void TBackup::Make(int old, const struct stat& st, int targetDir, const std::string& targetPath)
@@ -292,21 +321,8 @@ std::vector<TStaleBackup> FindStaleBackups(int dirFd, const std::string& name, c
     std::vector<TFound> found;
     const std::string stem = StemOf(name) + "." + KeyOf(st, target) + ".";
     const uid_t me = ::geteuid();
-    const auto look = [&](int dir, const std::string& folder, const std::string& prefix) {
-        const int listing = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (listing < 0)
-            return;
-        DIR* entries = ::fdopendir(listing);
-        if (!entries) {
-            ::close(listing);
-            return;
-        }
-        while (const struct dirent* entry = ::readdir(entries)) {
-            const std::string entryName = entry->d_name;
-            const std::string start = prefix + stem;
-            if (entryName.size() <= start.size() + 7 || entryName.compare(0, start.size(), start) != 0
-                || entryName.compare(entryName.size() - 7, 7, ".backup") != 0)
-                continue;
+    const auto look = [&](int dir, const std::string& folder, const std::vector<std::string>& names) {
+        for (const std::string& entryName : names) {
             const int fd = ::openat(dir, entryName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0)
                 continue;
@@ -329,14 +345,17 @@ std::vector<TStaleBackup> FindStaleBackups(int dirFd, const std::string& name, c
             }
             found.push_back({{PathIn(folder, entryName), ::fcntl(dir, F_DUPFD_CLOEXEC, 0), entryName}, backup.st_mtim});
         }
-        ::closedir(entries);
     };
-    look(dirFd, FolderOf(target), ".");
+    look(dirFd, FolderOf(target), BackupNamesIn(dirFd, ".", "." + stem));
     for (const std::string& folder : BackupFolders()) {
+        // A folder that is missing, or that holds no such name, needs no trusted walk:
+        // only a name found again through the walk is acted on.
+        if (BackupNamesIn(AT_FDCWD, folder.c_str(), stem).empty())
+            continue;
         const int dir = OpenTrustedFolder(folder, false);
         if (dir < 0)
             continue;
-        look(dir, folder, "");
+        look(dir, folder, BackupNamesIn(dir, ".", stem));
         ::close(dir);
     }
     std::sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) {

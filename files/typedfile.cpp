@@ -86,7 +86,8 @@ void TRecordFile::Discard() noexcept
     Save.Abandon();
     Saving = false;
     CloseFd(ReadFd);
-    ReadAhead.clear();
+    AheadSize = 0;
+    AheadAt = 0;
 }
 
 void TRecordFile::Reset(const std::string& path)
@@ -103,8 +104,8 @@ void TRecordFile::Reset(const std::string& path)
             ThrowErrno();
         if (!S_ISREG(st.st_mode))
             Throw(EACCES);
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        // O_NONBLOCK is the only status flag the open set, so clearing it clears them all.
+        if (::fcntl(fd, F_SETFL, 0) != 0)
             ThrowErrno();
         WaitForSaves(path, fd);
     } catch (...) {
@@ -125,14 +126,19 @@ bool TRecordFile::Eof()
 {
     if (ReadFd < 0)
         Throw(EBADF);
-    if (!ReadAhead.empty())
+    if (AheadAt < AheadSize)
         return false;
-    // Read ahead: a file such as /proc/self/status reports a size of 0 and has data.
-    ReadAhead.resize(RecordSize);
+    // Read ahead a bounded run of whole records: a file such as /proc/self/status
+    // reports a size of 0 and has data, so the end is found by reading.
+    const std::size_t chunk = std::max<std::size_t>(1, ReadChunkBytes / RecordSize) * RecordSize;
+    // Left unfilled: only the bytes read are ever taken from it.
+    if (!ReadAhead)
+        ReadAhead = std::make_unique_for_overwrite<char[]>(chunk);
+    AheadAt = 0;
     std::size_t got = 0;
-    const bool read = ReadAllAt(ReadFd, ReadAhead.data(), RecordSize, -1, got);
+    const bool read = ReadAllAt(ReadFd, ReadAhead.get(), chunk, -1, got);
     const int error = errno;
-    ReadAhead.resize(got);
+    AheadSize = got;
     if (!read)
         Throw(error);
     return got == 0;
@@ -143,10 +149,12 @@ void TRecordFile::Read(void* record)
     if (ReadFd < 0)
         Throw(EBADF);
     auto* out = static_cast<char*>(record);
-    const std::size_t ahead = std::min(ReadAhead.size(), RecordSize);
-    std::memcpy(out, ReadAhead.data(), ahead);
-    ReadAhead.erase(0, ahead);
-    const std::size_t got = ReadAll(ReadFd, out + ahead, RecordSize - ahead);
+    const std::size_t ahead = std::min(AheadSize - AheadAt, RecordSize);
+    if (ahead > 0)
+        std::memcpy(out, ReadAhead.get() + AheadAt, ahead);
+    AheadAt += ahead;
+    // A record cut by the end of what was read ahead takes its rest from the file.
+    const std::size_t got = ahead < RecordSize ? ReadAll(ReadFd, out + ahead, RecordSize - ahead) : 0;
     if (ahead + got < RecordSize)
         throw EInOutError(TIoCause::ReadBeyondEnd, 0);
 }
@@ -165,7 +173,8 @@ void TRecordFile::Close()
         Save.Commit();
         return;
     }
-    ReadAhead.clear();
+    AheadSize = 0;
+    AheadAt = 0;
     if (ReadFd < 0)
         return;
     const int fd = ReadFd;

@@ -7,6 +7,7 @@
 #include "savefile.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace files {
@@ -40,9 +41,14 @@ private:
     void Discard() noexcept;
 
     std::size_t RecordSize;
-    // The file being read, and the bytes that Eof has read ahead of the next record.
+    // The most that Eof reads ahead at once, rounded down to whole records.
+    static constexpr std::size_t ReadChunkBytes = 16 * 1024;
+    // The file being read, the bytes that Eof has read ahead, and where the next record
+    // starts in them.
     int ReadFd = -1;
-    std::string ReadAhead;
+    std::unique_ptr<char[]> ReadAhead;
+    std::size_t AheadSize = 0;
+    std::size_t AheadAt = 0;
     // The save while the file is rewritten.
     TSaveFile Save;
     bool Saving = false;

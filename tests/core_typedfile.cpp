@@ -264,3 +264,35 @@ TEST_F(RecordFileTest, EofFollowsTheReadPosition)
 }
 
 } // namespace
+
+namespace {
+
+// More records than one read ahead takes, each of its own bytes, then half a record: every
+// whole record comes back in order and the half one is refused.
+TEST_F(RecordFileTest, ReadsPastOneReadAheadInOrderAndRefusesAHalfRecord)
+{
+    constexpr int Records = 400;
+    std::string bytes;
+    for (int k = 0; k < Records; ++k)
+        bytes += std::string(RecordSize, char('a' + k % 26)).replace(0, 4, std::to_string(1000 + k));
+    bytes += std::string(RecordSize / 2, 'z');
+    WriteBytes(Path("long.dat"), bytes);
+    TRecordFile file(RecordSize);
+    file.Reset(Path("long.dat"));
+    std::array<char, RecordSize> buffer{};
+    for (int k = 0; k < Records; ++k) {
+        ASSERT_FALSE(file.Eof()) << k;
+        file.Read(buffer.data());
+        ASSERT_EQ(std::string(buffer.data(), RecordSize), bytes.substr(std::size_t(k) * RecordSize, RecordSize)) << k;
+    }
+    ASSERT_FALSE(file.Eof());
+    try {
+        file.Read(buffer.data());
+        ADD_FAILURE() << "a half record was read";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Cause, files::TIoCause::ReadBeyondEnd);
+    }
+    EXPECT_TRUE(file.Eof());
+}
+
+} // namespace
