@@ -1,8 +1,12 @@
 #include "Quorvel2.h"
 
+#include "bill.h"
+#include "explanation.h"
 #include "help2.h"
+#include "replacing.h"
 #include "platform/pictures.h"
 #include "editor/laba2.h"
+#include "inference/explain.h"
 #include "inference/result.h"
 #include "kb/variables.h"
 #include "kb/kbfile.h"
@@ -139,8 +143,11 @@ void TFmMain::CreateControls()
     N4 = N7->addAction(QStringLiteral("Расчет сети"));
     N8 = N7->addAction(QStringLiteral("Редактирование базы"));
     N6 = MainMenu1->addAction(QStringLiteral("?"));
+    PopupMenu1 = new QMenu(this);
+    N9 = PopupMenu1->addAction(QStringLiteral("Как получен ответ?"));
+    N10 = PopupMenu1->addAction(QStringLiteral("Спецификация…"));
     // A drop-down menu is a window of its own and does not take the bar's font by itself.
-    for (QMenu* menu : {N1, N7})
+    for (QMenu* menu : {N1, N7, PopupMenu1})
         menu->setFont(MainMenu1->font());
 
     Client = new QWidget(this);
@@ -266,6 +273,7 @@ void TFmMain::NameForScreenReaders()
         {MainMenu1, QStringLiteral("Главное меню")},
         {N1, N1->title()},
         {N7, N7->title()},
+        {PopupMenu1, QStringLiteral("Ответ")},
     };
     for (const auto& [widget, name] : names)
         widget->setAccessibleName(name);
@@ -300,6 +308,13 @@ void TFmMain::ConnectEvents()
     connect(N8, &QAction::triggered, this, Guarded([this] { N8Click(N8); }));
     connect(N2, &QAction::triggered, this, Guarded([this] { N2Click(N2); }));
     connect(N3, &QAction::triggered, this, Guarded([this] { N3Click(N3); }));
+    connect(lbneobh, &TListBox::OnContextPopup, this,
+        Guarded([this](const QPoint& at) { lbneobhContextPopup(lbneobh, at); }));
+    connect(lbout, &TListBox::OnContextPopup, this, Guarded([this](const QPoint& at) { lboutContextPopup(lbout, at); }));
+    connect(lblish, &TListBox::OnContextPopup, this,
+        Guarded([this](const QPoint& at) { lblishContextPopup(lblish, at); }));
+    connect(N9, &QAction::triggered, this, Guarded([this] { N9Click(N9); }));
+    connect(N10, &QAction::triggered, this, Guarded([this] { N10Click(N10); }));
 }
 
 void TFmMain::FormCreate(QObject* /*Sender*/)
@@ -339,7 +354,7 @@ void TFmMain::SpeedButton1Click(QObject* /*Sender*/)
     lbout->Clear();
     lblish->Clear();
     lbneobh->Clear();
-    const inference::TResultOutcome outcome = inference::EvaluateResult();
+    const inference::TResultOutcome& outcome = inference::EvaluateAndNote();
     AppendNameRows(lbneobh, outcome.Network);
     AppendNameRows(lbout, outcome.Missing);
     AppendNameRows(lblish, outcome.Surplus);
@@ -356,6 +371,7 @@ void TFmMain::SpeedButton1Click(QObject* /*Sender*/)
     SpeedButton1->SetEnabled(false);
     if (outcome.Confirms())
         platform::ShowMessage(QString::fromUtf8(inference::MsgConfirmed));
+    ShowAccount();
 }
 
 // Adds the fact of the chosen row of ListBox3 to the chosen components.
@@ -396,12 +412,14 @@ void TFmMain::SpeedButton5Click(QObject* /*Sender*/)
         SpeedButton1->SetEnabled(false);
 }
 
-// Clear: empties the answer lists only.
+// Clear: empties the answer lists only; there is no answer left to explain.
 void TFmMain::SpeedButton6Click(QObject* /*Sender*/)
 {
     lbout->Clear();
     lblish->Clear();
     lbneobh->Clear();
+    inference::ForgetConsultation();
+    ShowAccount();
 }
 
 void TFmMain::ListBox3Click(QObject* /*Sender*/)
@@ -476,6 +494,8 @@ QString NetworkRow(int rule)
 
 void TFmMain::N8Click(QObject* /*Sender*/)
 {
+    // The explanation is made from the base as the consultation saw it.
+    inference::KeepAccount();
     platform::ModalSeam().ShowModal(*Form1);
 }
 
@@ -483,6 +503,12 @@ void TFmMain::ConnectEditor(const TForm1& editor)
 {
     connect(&editor, &TForm1::FactAdded, this, &TFmMain::ShowAddedFact);
     connect(&editor, &TForm1::FactDeleted, this, &TFmMain::ShowBase);
+    const auto changed = platform::Guarded([this] {
+        inference::NoteBaseChanged();
+        ShowAccount();
+    });
+    connect(&editor, &TForm1::FactAdded, this, changed);
+    connect(&editor, &TForm1::FactDeleted, this, changed);
 }
 
 void TFmMain::ShowAddedFact(int fact, int rule)
@@ -585,6 +611,8 @@ void TFmMain::N2Click(QObject* /*Sender*/)
     seti->Clear();
     inference::EndConsultation();
     SpeedButton1->SetEnabled(false);
+    inference::ForgetConsultation();
+    ShowAccount();
     LoadBase();
 }
 
@@ -597,19 +625,64 @@ void TFmMain::N3Click(QObject* /*Sender*/)
     // here rather than by the dialog; a link's question names the file that the save
     // really writes.
     const std::string path = kb::WithDatExtension(LocalPath(SaveDialog1.FileName));
-    const files::TSaveQuery replaced = files::QuerySave(path);
-    if (replaced.Taken) {
-        QString shown = platform::FileNameText(path.substr(path.find_last_of('/') + 1));
-        if (!replaced.LinkEnd.empty())
-            shown += QStringLiteral(" → ") + platform::FileNameText(replaced.LinkEnd);
-        if (platform::MessageBox(QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown),
-                QStringLiteral("Подтверждение"), platform::TMsgIcon::Exclamation, platform::TMsgButtons::YesNo)
-            != platform::TModalResult::Yes)
-            return;
-    }
+    if (!MayReplace(path))
+        return;
     try {
         kb::SaveBaseFile(path);
     } catch (const files::EInOutError& error) {
         ReportFileError(error, path);
     }
+}
+
+void TFmMain::lbneobhContextPopup(QObject* /*Sender*/, const QPoint& MousePos)
+{
+    PopupMenu1->popup(MousePos);
+}
+
+void TFmMain::lboutContextPopup(QObject* /*Sender*/, const QPoint& MousePos)
+{
+    PopupMenu1->popup(MousePos);
+}
+
+void TFmMain::lblishContextPopup(QObject* /*Sender*/, const QPoint& MousePos)
+{
+    PopupMenu1->popup(MousePos);
+}
+
+namespace {
+
+// Brings a window that stands beside the main window to the front.
+void ShowBeside(QDialog* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+// «Как получен ответ?»
+void TFmMain::N9Click(QObject* /*Sender*/)
+{
+    if (FmExplanation == nullptr)
+        FmExplanation = new TFmExplanation(this);
+    FmExplanation->ShowAccount();
+    ShowBeside(FmExplanation);
+}
+
+// «Спецификация…»
+void TFmMain::N10Click(QObject* /*Sender*/)
+{
+    if (FmBill == nullptr)
+        FmBill = new TFmBill(this);
+    FmBill->ShowAccount();
+    ShowBeside(FmBill);
+}
+
+void TFmMain::ShowAccount()
+{
+    if (FmExplanation != nullptr && FmExplanation->isVisible())
+        FmExplanation->ShowAccount();
+    if (FmBill != nullptr && FmBill->isVisible())
+        FmBill->ShowAccount();
 }

@@ -7,6 +7,9 @@
 // The lists mirror the tables of the knowledge store by row: ListBox3 row r is
 // Facts[r+1], ListBox5 row r is Rules[r+1], facts row r is Selected[r+1]. The editor,
 // opened modally from the menu, tells this window through its signals what it changed.
+// The popup menu of the answer lists (PopupMenu1) opens «Объяснение» and «Спецификация»,
+// which show the account of the last consultation that inference/ keeps; while they
+// are open this window refills them whenever that account changes.
 
 #include "platform/dialogs.h"
 #include "platform/listbox.h"
@@ -61,6 +64,9 @@ public:
     QAction* N4;
     QAction* N8;
     QAction* N6;
+    QMenu* PopupMenu1;
+    QAction* N9;
+    QAction* N10;
     platform::TFileDialog OpenDialog1{platform::TFileDialogKind::Open};
     platform::TFileDialog SaveDialog1{platform::TFileDialogKind::Save};
 
@@ -85,6 +91,11 @@ public:
     void N8Click(QObject* Sender);
     void N2Click(QObject* Sender);
     void N3Click(QObject* Sender);
+    void lbneobhContextPopup(QObject* Sender, const QPoint& MousePos);
+    void lboutContextPopup(QObject* Sender, const QPoint& MousePos);
+    void lblishContextPopup(QObject* Sender, const QPoint& MousePos);
+    void N9Click(QObject* Sender);
+    void N10Click(QObject* Sender);
 
     // Keeps ListBox3 and ListBox5 in step with what the editor changes; connected once,
     // when both windows exist.
@@ -93,6 +104,9 @@ public:
     void ShowAddedFact(int fact, int rule);
     // Refills ListBox3 fact by fact from Facts and ListBox5 rule by rule from Rules.
     void ShowBase();
+
+    // Refills «Объяснение» and «Спецификация» where they are open.
+    void ShowAccount();
 
 private:
     void CreateControls();

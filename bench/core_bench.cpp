@@ -6,6 +6,7 @@
 #include "tests/support/worstcase.h"
 
 #include "inference/chaining.h"
+#include "inference/explain.h"
 #include "inference/result.h"
 #include "kb/kbfile.h"
 
@@ -59,14 +60,35 @@ void BM_BackwardChain(benchmark::State& state)
 }
 BENCHMARK(BM_BackwardChain)->Unit(benchmark::kMicrosecond);
 
-// The Result command's evaluation for one way of choosing.
+// The Result command's evaluation for one way of choosing: as it was, or noted for the
+// explanation as the window runs it (Noted), or noted and then explained in words
+// (Explained), what opening «Объяснение» adds.
+enum class TRun { Plain, Noted, Explained };
+
 void EvaluateOn(benchmark::State& state, void (*choose)(), bool (*answered)(const inference::TResultOutcome&))
 {
     worstcase::FillBase();
-    inference::TResultOutcome outcome;
-    TimeEach(state, choose, [&] { outcome = inference::EvaluateResult(); });
-    if (!answered(outcome))
+    // The window reads the noted outcome where it is kept, without a copy.
+    inference::TResultOutcome plain;
+    const inference::TResultOutcome* outcome = &plain;
+    const auto run = TRun(state.range(0));
+    TimeEach(state, choose, [&] {
+        if (run == TRun::Plain) {
+            plain = inference::EvaluateResult();
+            return;
+        }
+        outcome = &inference::EvaluateAndNote();
+        if (run == TRun::Explained)
+            benchmark::DoNotOptimize(
+                inference::Lines(*inference::Explanation(), inference::RussianWords, inference::WindowTitle));
+    });
+    if (!answered(*outcome))
         state.SkipWithError("the worst case gave no answer");
+}
+
+void Runs(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"plain0_noted1_explained2"})->Arg(0)->Arg(1)->Arg(2);
 }
 
 void BM_ResultComponents(benchmark::State& state)
@@ -74,7 +96,7 @@ void BM_ResultComponents(benchmark::State& state)
     EvaluateOn(state, worstcase::ChooseAllComponents,
         [](const inference::TResultOutcome& outcome) { return outcome.Network.size() == 1; });
 }
-BENCHMARK(BM_ResultComponents)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResultComponents)->Apply(Runs)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ResultGoal(benchmark::State& state)
 {
@@ -82,7 +104,7 @@ void BM_ResultGoal(benchmark::State& state)
         return outcome.Network.size() == std::size_t(worstcase::NeededAtDeepestGoal);
     });
 }
-BENCHMARK(BM_ResultGoal)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResultGoal)->Apply(Runs)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ResultHypothesis(benchmark::State& state)
 {
@@ -90,7 +112,27 @@ void BM_ResultHypothesis(benchmark::State& state)
         return outcome.Missing.size() == 1 && outcome.Surplus.size() == 1 && outcome.Message.empty();
     });
 }
-BENCHMARK(BM_ResultHypothesis)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResultHypothesis)->Apply(Runs)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Components that assemble nothing: the explanation checks every network, as nearest does.
+void BM_ExplainNoNetwork(benchmark::State& state)
+{
+    worstcase::FillBase();
+    TimeEach(
+        state,
+        [] {
+            SelCount = GoalCount = KnownCount = 0;
+            inference::ChooseComponent(1);
+            inference::EvaluateAndNote();
+        },
+        [] {
+            benchmark::DoNotOptimize(
+                inference::Lines(*inference::Explanation(), inference::RussianWords, inference::WindowTitle));
+        });
+    if (inference::Explanation()->WhyNot.empty())
+        state.SkipWithError("no network was told why not");
+}
+BENCHMARK(BM_ExplainNoNetwork)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Assemblies that share assemblies: level 1 is components 1 and 2 and eight copies of
 // level 2, every further level copies copies of the next, the last level empty. Level 1

@@ -15,5 +15,7 @@ cmake --build "$build" -j2 --target quorvel_bench startup_quorvel startup_empty 
 cmake --build "$build" --target bench
 # quorvel-kb beside CLIPS, whole processes on the same questions.
 "$root/bench/versus_clips.sh" "$build"
+# quorvel-kb beside /bin/true, in pairs.
+"$root/bench/kb_startup.sh" "$build"
 # quorvel-kb graph --svg of the sample base and of full bases.
 "$root/bench/graph_full.sh" "$build"

@@ -32,6 +32,8 @@ constexpr TTarget Targets[] = {
     {"startup_plainqt", "offscreen", 0.92, 1.00},
     {"startup_plainqt", "xcb", 0.96, 1.00},
     {"startup_text", "offscreen", 1.30, 0},
+    // The calculator's window, started by the menu, is no slower to show than the main window.
+    {"startup_quorvel", "offscreen", 1.00, 0},
 };
 
 std::string Platform = "offscreen";

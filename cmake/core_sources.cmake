@@ -11,6 +11,9 @@ set(QUORVEL_CORE_SOURCES
     kb/variables.cpp kb/variables.h
     inference/chaining.cpp inference/chaining.h
     inference/choice.cpp inference/choice.h
+    inference/explain.cpp inference/explain.h
+    inference/nearest.cpp inference/nearest.h
+    inference/refusal.cpp inference/refusal.h
     inference/result.cpp inference/result.h
     files/attributes.cpp files/attributes.h
     files/backup.cpp files/backup.h

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -65,8 +64,6 @@ std::vector<std::string> BackupFolders()
         state = xdg;
     } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
         state = std::string(home) + "/.local/state";
-    } else if (const struct passwd* user = ::getpwuid(::geteuid()); user && user->pw_dir && user->pw_dir[0] == '/') {
-        state = std::string(user->pw_dir) + "/.local/state";
     }
     if (!state.empty())
         folders.push_back(state + "/quorvel");

@@ -1,5 +1,7 @@
 #include "choice.h"
 
+#include "refusal.h"
+
 namespace inference {
 
 namespace {
@@ -15,8 +17,10 @@ TChoiceAnswer ChooseComponent(int factIndex)
 {
     if (factIndex < 1 || factIndex > FactCount)
         return {};
-    if (SelCount == MaxSelected)
+    if (SelCount == MaxSelected) {
+        NoteRefusal(TRefusal::TooManyChosen);
         return Refusal(MsgTooManyChosen);
+    }
     const TFact& fact = Facts[factIndex];
     ++SelCount;
     Selected[SelCount] = fact.Id;
@@ -28,8 +32,10 @@ TChoiceAnswer ChooseComponent(int factIndex)
 TChoiceAnswer ChooseGoal(int ruleIndex)
 {
     // Refused before the row is looked at, so also for a double click on no row.
-    if (GoalCount >= 1)
+    if (GoalCount >= 1) {
+        NoteRefusal(TRefusal::OneGoalOnly);
         return Refusal(MsgOneGoalOnly);
+    }
     if (ruleIndex < 1 || ruleIndex > RuleCount)
         return {};
     TChoiceAnswer answer{TChoiceVerdict::Taken, {}, {}};

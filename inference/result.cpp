@@ -175,9 +175,9 @@ void NamesOrNumber(std::int32_t id, std::vector<TName>& names)
 {
     const std::size_t before = names.size();
     LookUpNames(id, names);
-    // « and » are the bytes 0xAB and 0xBB of Windows-1251.
-    if (names.size() == before)
-        names.push_back(TName::FromBytes("\xAB" + std::to_string(id) + "\xBB"));
+    std::string bytes;
+    if (names.size() == before && kb::Utf8ToCp1251(kb::FactTitle(std::to_string(id)), bytes))
+        names.push_back(TName::FromBytes(bytes));
 }
 
 void ReduceSelected()

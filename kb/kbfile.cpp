@@ -1,6 +1,7 @@
 #include "kbfile.h"
 
 #include "cp1251.h"
+#include "facttitle.h"
 #include "files/typedfile.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ std::string RefusalText(const std::vector<TKbRecord>& records, const TOverflow& 
     case TOverflow::TooManyFacts:
         return "База не загружена: в файле больше " + std::to_string(MaxFacts) + " фактов!";
     case TOverflow::TooManyParts:
-        return "База не загружена: у факта «" + NameToUtf8(records[overflow.Record].Name) + "» больше "
+        return "База не загружена: у факта " + FactTitle(NameToUtf8(records[overflow.Record].Name)) + " больше "
             + std::to_string(TRule::MaxParts) + " составляющих фактов!";
     case TOverflow::TooManyRules:
         break;

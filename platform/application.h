@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <utility>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -66,9 +67,13 @@ private:
 template <typename F>
 auto Guarded(F handler)
 {
-    return [handler = std::move(handler)]() {
+    // The signal's arguments reach a handler that takes them.
+    return [handler = std::move(handler)](const auto&... arguments) {
         try {
-            handler();
+            if constexpr (std::is_invocable_v<const F&, decltype(arguments)...>)
+                handler(arguments...);
+            else
+                handler();
         } catch (...) {
             TApplication::HandleException(std::current_exception());
         }

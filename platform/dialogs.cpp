@@ -9,6 +9,7 @@
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 
 namespace platform {
 
@@ -108,8 +109,29 @@ TModalSeam* CurrentSeam = &RealSeam;
 
 } // namespace
 
+namespace {
+
+// Qt's own file dialog reads its folder, history and view from QtProject.conf in the
+// user's and the system's configuration and writes them back when it closes, whatever its
+// options. The program keeps no state between runs, so both files are looked for in
+// /dev/null, a device, where no file can be read or made, even by root; the folder the
+// dialog last showed is still kept by Qt for the rest of the run.
+void KeepNoDialogSettings()
+{
+    static const bool kept = [] {
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+                QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    (void)kept;
+}
+
+} // namespace
+
 std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogRequest& request)
 {
+    KeepNoDialogSettings();
     auto dialog = std::make_unique<QFileDialog>(request.Owner);
     // The icon provider and Qt's translations apply to Qt's own dialog only.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);

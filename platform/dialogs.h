@@ -57,7 +57,8 @@ public:
 // The file dialog that the real seam runs for a request, owned by the request's window
 // and ready to be shown. It is Qt's own dialog (in the program's language, whatever the
 // desktop) with file icons chosen by name alone, so that a folder such as /proc never
-// makes it read a file's contents.
+// makes it read a file's contents. It reads and writes no settings file: a dialog with no
+// file name opens in the folder where the last one of this run was left.
 std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogRequest& request);
 
 // A file name as the file system holds it, from the name a dialog gives, and back.

@@ -2,7 +2,9 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QMetaMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -284,8 +286,34 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
     emit OnDblClick();
 }
 
+bool TListBox::HasPopup() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&TListBox::OnContextPopup));
+}
+
+void TListBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu key is met in keyPressEvent, where every platform delivers it; the event
+    // that some platforms make of it as well is left alone, so the menu opens once.
+    if (!HasPopup() || event->reason() == QContextMenuEvent::Keyboard) {
+        QListView::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    emit OnContextPopup(event->globalPos());
+}
+
 void TListBox::keyPressEvent(QKeyEvent* event)
 {
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (HasPopup() && (menuKey || shiftF10)) {
+        event->accept();
+        const int row = ItemIndex();
+        const QPoint at = row >= 0 ? RowRect(row).bottomLeft() : QPoint(0, 0);
+        emit OnContextPopup(viewport()->mapToGlobal(at));
+        return;
+    }
     const int before = ItemIndex();
     QListView::keyPressEvent(event);
     const int after = ItemIndex();

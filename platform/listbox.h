@@ -7,6 +7,9 @@
 // selects, and a selected row cannot be unselected by the user (Ctrl+click, Ctrl+Space).
 // Getting the focus with no row selected marks no row, so that Down then selects the
 // first one; a row whose name is cut to fit shows the whole name as its tooltip.
+// OnContextPopup asks for the list's popup menu where it is to stand: a right click
+// gives the mouse's place, the menu key and Shift+F10 the selected row's (or the list's
+// corner); a list that nobody asks it of handles neither.
 // The rows' model is made when the first row is added, so that a list that starts empty
 // costs no more than its view.
 
@@ -48,12 +51,14 @@ signals:
     void OnClick();
     void OnDblClick();
     void OnExit();
+    void OnContextPopup(const QPoint& globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(
@@ -61,6 +66,7 @@ protected:
 
 private:
     QModelIndex RowIndex(int row) const;
+    bool HasPopup() const;
 
     TRows* Rows = nullptr;
 };

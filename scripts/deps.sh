@@ -16,21 +16,23 @@ run_packages=(cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-translations-l10n 
 # dpkg-dev) and file.
 package_packages=(dpkg-dev file)
 # The tests besides: GoogleTest, Qt Test (in qt6-base-dev), Xvfb and the X tools the X11
-# tests ask, Google Benchmark, clang for the fuzzers, and the checkers of the menu entry
-# and of the Debian package, and Graphviz (its parser for the tests of quorvel-kb graph,
+# tests ask, Google Benchmark, clang for the fuzzers, and the checkers of the menu entry,
+# of the AppStream metadata and of the Debian package, and Graphviz (its parser for the tests of quorvel-kb graph,
 # dot for its SVG), and the locales, of which the tests of quorvel-kb in Russian want
 # ru_RU.UTF-8.
 test_packages=("${run_packages[@]}" googletest libgtest-dev libgmock-dev xvfb xauth x11-utils
-    libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils "${package_packages[@]}" lintian
+    libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils appstream "${package_packages[@]}" lintian
     graphviz libgraphviz-dev pkg-config acl locales)
 
-apt_options=(-y)
+# Recommended packages are left out (Qt's: a GTK theme, a D-Bus session and the
+# accessibility bus, icon themes; CLIPS's: a PDF viewer for its manual): nothing here
+# needs them, and the program runs without them.
+apt_options=(-y --no-install-recommends)
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
     package) wanted=("${package_packages[@]}") ;;
-    # CLIPS's recommendations (a PDF viewer for its manual, GStreamer) are not run.
-    bench) wanted=(clips time); apt_options+=(--no-install-recommends) ;;
+    bench) wanted=(clips time) ;;
     *) echo "usage: $0 run|test|package|bench" >&2; exit 2 ;;
 esac
 

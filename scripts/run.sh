@@ -38,7 +38,19 @@ elif [ -n "${WAYLAND_DISPLAY:-}" ]; then
 else
     no_display "no graphical session (DISPLAY and WAYLAND_DISPLAY are unset)"
 fi
+# True when the local X server that DISPLAY names is Xvfb, whose lock file holds its
+# process id: a virtual display, where the window shows on no screen.
+virtual_display() {
+    local rest=${DISPLAY#*:} pid
+    [ "${DISPLAY%%:*}" = "" ] || [ "${DISPLAY%%:*}" = unix ] || return 1
+    pid=$(tr -d ' \n' <"/tmp/.X${rest%%.*}-lock" 2>/dev/null) || return 1
+    [[ $pid =~ ^[0-9]+$ ]] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ]
+}
+
 scripts/deps.sh run
 cmake --preset program
 cmake --build --preset program -j"$(nproc)"
+if [ -n "${DISPLAY:-}" ] && virtual_display; then
+    echo "scripts/run.sh: Quorvel is open on the virtual display $DISPLAY (Xvfb), which no screen shows; Ctrl+C here, or kill $$, stops it"
+fi
 exec build/quorvel

@@ -155,6 +155,15 @@ const TRunCase RunCases[] = {
         "Линия не укладывается в нормы: длиннее допустимого на 20 м. Кроме того: подключений 101 при допустимых 100 — на 1 больше."},
     {"TapsDoNotFitOnTheSegment", {TMedium::Thin10Base2, TSpeed::M10, 10, 0, 30, 0.5}, false, 175,
         "Сегмент не укладывается в нормы: 30 подключений через 0,5 м занимают 14,5 м, больше длины сегмента."},
+    // The exercise of docs/guide.ru.md on the 10BASE2 network of lan.dat.
+    {"GuideThinCoaxAt190m", {TMedium::Thin10Base2, TSpeed::M10, 190, 0, 2, 190}, false, -5,
+        "Линия не укладывается в нормы: длиннее допустимого на 5 м."},
+    {"GuideThinCoaxHalves", {TMedium::Thin10Base2, TSpeed::M10, 95, 0, 2, 95}, true, 90,
+        "Линия укладывается в нормы: запас 90 м."},
+    {"GuideThinCoaxFullOfTaps", {TMedium::Thin10Base2, TSpeed::M10, 95, 0, 30, 0.5}, true, 90,
+        "Линия укладывается в нормы: запас 90 м."},
+    {"GuideThinCoaxOneTapTooMany", {TMedium::Thin10Base2, TSpeed::M10, 95, 0, 31, 0.5}, false, 90,
+        "Сегмент не укладывается в нормы: подключений 31 при допустимых 30 — на 1 больше."},
     {"RefusedSpeed", {TMedium::Cat5e, TSpeed::G10, 10, 1, 0, 0}, false, 0,
         "10GBASE-T по Cat 5e не работает: нужна Cat 6 (до 55 м), Cat 6A или Cat 7."},
 };
@@ -191,6 +200,7 @@ struct TPathCase {
 const TPathCase PathCases[] = {
     {"FiveFourThree", {5, 4, 3}, true, "Правило 5-4-3 выполнено."},
     {"OneSegment", {1, 0, 1}, true, "Правило 5-4-3 выполнено."},
+    {"GuideTwoHalvesAndARepeater", {2, 1, 2}, true, "Правило 5-4-3 выполнено."},
     {"SixSegments", {6, 5, 3}, false,
         "Правило 5-4-3 нарушено: сегментов на пути 6 при допустимых 5; повторителей 5 при допустимых 4."},
     {"FourPopulated", {5, 4, 4}, false, "Правило 5-4-3 нарушено: сегментов со станциями 4 при допустимых 3."},

@@ -5,6 +5,7 @@
 #include "support/cases.h"
 #include "support/worstcase.h"
 #include "inference/chaining.h"
+#include "inference/explain.h"
 #include "inference/result.h"
 #include "support/store_fill.h"
 
@@ -97,6 +98,18 @@ TEST_P(NoAllocationTest, CallAllocatesNothing)
     GetParam().Prepare();
     const std::function<void()>& call = GetParam().Call;
     EXPECT_EQ(AllocationsDuring(call), 0u);
+    EXPECT_TRUE(GetParam().Outcome());
+}
+
+// The same calls while the explainer notes every step, as the Result command runs them.
+TEST_P(NoAllocationTest, CallNotedForTheExplanationAllocatesNothing)
+{
+    storefill::Reset();
+    GetParam().Prepare();
+    inference::StepObserver = inference::NotingObserver();
+    const std::size_t allocations = AllocationsDuring(GetParam().Call);
+    inference::StepObserver = {};
+    EXPECT_EQ(allocations, 0u);
     EXPECT_TRUE(GetParam().Outcome());
 }
 

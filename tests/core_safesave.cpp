@@ -399,6 +399,8 @@ TEST(InPlace, NoRoomForTheBackupLeavesTheFileUntouched)
     const std::vector<std::string> names = LayOut(dir.Path.string(), TWay::InPlace, Records('o', 3));
     const int status = RunInChild(
         [&] {
+            // The backup's other folders are the test's own, not the user's.
+            ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
             // Room for the file but not for its copy.
             const rlimit limit{200, 200};
             ::setrlimit(RLIMIT_FSIZE, &limit);

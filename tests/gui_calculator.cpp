@@ -87,9 +87,13 @@ TEST_F(CalculatorTest, TitlePagesFaceAndIcon)
     EXPECT_EQ(Window->font().family(), platform::WindowsFace());
     EXPECT_EQ(Window->windowIcon().cacheKey(), pictures::ApplicationIcon().cacheKey());
     // Every control that takes input, and every result, has a name that a screen reader says.
+    Window->Poe();
+    Window->Ports();
+    Window->Ip();
+    Window->Ups();
     for (QWidget* w : Window->findChildren<QWidget*>()) {
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w)
-            || qobject_cast<QTableWidget*>(w) || (qobject_cast<QLabel*>(w) && w->focusPolicy() != Qt::NoFocus)) {
+            || qobject_cast<QTableWidget*>(w) || dynamic_cast<TResultView*>(w)) {
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
         }
     }
@@ -103,7 +107,8 @@ TEST_F(CalculatorTest, TabWalksEveryFieldOfEachPageAndCtrlTabTurnsThePage)
         QWidget* current = Window->Pages->currentWidget();
         QList<QWidget*> inputs;
         for (QWidget* w : current->findChildren<QWidget*>())
-            if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w))
+            if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w)
+                    || dynamic_cast<TResultView*>(w))
                 && w->isVisibleTo(current))
                 inputs << w;
         ASSERT_FALSE(inputs.isEmpty());
@@ -121,6 +126,9 @@ TEST_F(CalculatorTest, TabWalksEveryFieldOfEachPageAndCtrlTabTurnsThePage)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(Window->Pages->currentIndex(), (page + 1) % Window->Pages->count());
     }
+    // And back from the first page to the last.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Window->Pages->currentIndex(), Window->Pages->count() - 1);
 }
 
 // A field typed so that it will not do shows its message beside it, and the page's result
@@ -134,26 +142,26 @@ struct TFieldCase {
     const char* Mended;
 };
 const TFieldCase FieldCases[] = {
-    {"LinkNotANumber", [](TCalcWindow& w) -> TEditField& { return w.Cable->Link; },
-        [](TCalcWindow& w) { return w.Cable->Result; }, "9o", "Здесь нужно число, например 12,5.", "90"},
-    {"CordsOutOfRange", [](TCalcWindow& w) -> TEditField& { return w.Cable->Cords; },
-        [](TCalcWindow& w) { return w.Cable->Result; }, "2000", "Допустимо от 0 до 1000.", "5,5"},
-    {"PoeCountNotWhole", [](TCalcWindow& w) -> TEditField& { return w.Poe->Counts[0]; },
-        [](TCalcWindow& w) { return w.Poe->Result; }, "2,5", "Здесь нужно целое число, например 24.", "2"},
-    {"PoeBudgetEmpty", [](TCalcWindow& w) -> TEditField& { return w.Poe->Budget; },
-        [](TCalcWindow& w) { return w.Poe->Result; }, "", "Введите число.", "740"},
-    {"UplinksTakeEveryPort", [](TCalcWindow& w) -> TEditField& { return w.Ports->Uplinks; },
-        [](TCalcWindow& w) { return w.Ports->Result; }, "24",
+    {"LinkNotANumber", [](TCalcWindow& w) -> TEditField& { return w.Cable()->Link; },
+        [](TCalcWindow& w) { return w.Cable()->Result; }, "9o", "Здесь нужно число, например 12,5.", "90"},
+    {"CordsOutOfRange", [](TCalcWindow& w) -> TEditField& { return w.Cable()->Cords; },
+        [](TCalcWindow& w) { return w.Cable()->Result; }, "2000", "Допустимо от 0 до 1000.", "5,5"},
+    {"PoeCountNotWhole", [](TCalcWindow& w) -> TEditField& { return w.Poe()->Counts[0]; },
+        [](TCalcWindow& w) { return w.Poe()->Result; }, "2,5", "Здесь нужно целое число, например 24.", "2"},
+    {"PoeBudgetEmpty", [](TCalcWindow& w) -> TEditField& { return w.Poe()->Budget; },
+        [](TCalcWindow& w) { return w.Poe()->Result; }, "", "Введите число.", "740"},
+    {"UplinksTakeEveryPort", [](TCalcWindow& w) -> TEditField& { return w.Ports()->Uplinks; },
+        [](TCalcWindow& w) { return w.Ports()->Result; }, "24",
         "Каскадных портов должно быть меньше, чем портов в коммутаторе: иначе устройствам не останется ни одного.", "4"},
-    {"NetworkWithHostBits", [](TCalcWindow& w) -> TEditField& { return w.Ip->Network; },
-        [](TCalcWindow& w) { return w.Ip->Result; }, "192.168.1.7/24",
+    {"NetworkWithHostBits", [](TCalcWindow& w) -> TEditField& { return w.Ip()->Network; },
+        [](TCalcWindow& w) { return w.Ip()->Result; }, "192.168.1.7/24",
         "Префикс /24 не подходит к адресу 192.168.1.7: в нём заняты биты узла. Адрес этой сети — 192.168.1.0/24.",
         "192.168.1.0/24"},
-    {"Ipv6PrefixNot48Or56", [](TCalcWindow& w) -> TEditField& { return w.Ip->Ipv6; },
-        [](TCalcWindow& w) { return w.Ip->Result; }, "2001:db8::/64",
+    {"Ipv6PrefixNot48Or56", [](TCalcWindow& w) -> TEditField& { return w.Ip()->Ipv6; },
+        [](TCalcWindow& w) { return w.Ip()->Result; }, "2001:db8::/64",
         "Префикс IPv6 — /48 или /56: из него нарезаются сети /64.", "2001:db8::/48"},
-    {"EfficiencyTooLow", [](TCalcWindow& w) -> TEditField& { return w.Ups->Efficiency; },
-        [](TCalcWindow& w) { return w.Ups->Result; }, "30", "Допустимо от 50 до 100.", "95"},
+    {"EfficiencyTooLow", [](TCalcWindow& w) -> TEditField& { return w.Ups()->Efficiency; },
+        [](TCalcWindow& w) { return w.Ups()->Result; }, "30", "Допустимо от 50 до 100.", "95"},
 };
 class CalculatorFieldTest : public CalculatorTest, public testing::WithParamInterface<TFieldCase> {};
 TEST_P(CalculatorFieldTest, SaysWhyBesideTheFieldAndRecovers)
@@ -176,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CalculatorFieldTest, testing::ValuesIn(FieldCase
 
 TEST_F(CalculatorTest, CablePageChecksAsTheUserTypes)
 {
-    TCablePage& page = *Window->Cable;
+    TCablePage& page = *Window->Cable();
     EXPECT_EQ(page.Result->Verdict->text(), "Линия укладывается в нормы: запас 0 м.");
     Choose(page.Medium, 3); // Cat 6
     Choose(page.Speed, 5);  // 10 Гбит/с
@@ -187,7 +195,7 @@ TEST_F(CalculatorTest, CablePageChecksAsTheUserTypes)
     EXPECT_EQ(page.Result->How->text(),
         "Порт 10GBASE-T: IEEE 802.3an, раздел 55; 10GBASE-T по категории 6 — канал до 55 м (TIA TSB-155, ISO/IEC TR 24750).\n"
         "Канал = 50 + 3 = 53 м ≤ 55 м\nСтационарная линия = 50 м ≤ 55 м\nШнуры = 3 м ≤ 10 м");
-    EXPECT_FALSE(page.Domain->isVisible());
+    EXPECT_TRUE(!page.Domain || !page.Domain->isVisible());
 
     // Thin coax: a segment with its taps in place of the link and the cords.
     Choose(page.Medium, 7);
@@ -212,32 +220,32 @@ TEST_F(CalculatorTest, CablePageChecksAsTheUserTypes)
 
 TEST_F(CalculatorTest, PoePageReservesThePortsPowerAndNamesWhatDoesNotFit)
 {
-    TPoePage& page = *Window->Poe;
+    TPoePage& page = *Window->Poe();
     EXPECT_EQ(page.Result->Verdict->text(), "Коммутатор питает все устройства (12 шт.), запас 126,8 Вт.");
-    EXPECT_TRUE(page.NotFitting->text().isEmpty());
+    EXPECT_TRUE(page.Result->Details->text().isEmpty());
     Choose(page.Kinds[2], 3); // 802.3bt Тип 4
     Type(page.Counts[2].Edit, "1");
-    EXPECT_EQ(page.NotFitting->text(),
+    EXPECT_EQ(page.Result->Details->text(),
         "Не помещаются:\n1 × 802.3bt Тип 4 (класс 8): порт 802.3at (Тип 2) даёт до 30 Вт, а нужно 90 Вт");
     Choose(page.PortType, 3);
-    EXPECT_TRUE(page.NotFitting->text().isEmpty());
+    EXPECT_TRUE(page.Result->Details->text().isEmpty());
     Type(page.Budget.Edit, "300");
     EXPECT_EQ(page.Result->Verdict->text(), "Коммутатор питает не все устройства: 12 шт. из 13; бюджета не хватает на 33,2 Вт.");
 }
 
 TEST_F(CalculatorTest, PortsPageSaysWhatToOrder)
 {
-    TPortsPage& page = *Window->Ports;
+    TPortsPage& page = *Window->Ports();
     Type(page.Devices.Edit, "40");
     Type(page.Reserve.Edit, "15");
-    EXPECT_EQ(page.Order->text(), "Коммутаторов: 3\nПортов патч-панели: 46 (панелей по 24 порта: 2)\n"
+    EXPECT_EQ(page.Result->Details->text(), "Коммутаторов: 3\nПортов патч-панели: 46 (панелей по 24 порта: 2)\n"
                                   "Кабельных линий: 46\nКоммутационных шнуров: 92");
     EXPECT_EQ(page.Result->Verdict->text(), "Проводных устройств: 40, запас 15 %.");
 }
 
 TEST_F(CalculatorTest, IpPageAllocatesLargestFirstAndSaysWhatIsMissing)
 {
-    TIpPage& page = *Window->Ip;
+    TIpPage& page = *Window->Ip();
     Type(page.Network.Edit, "10.1.0.0/23");
     Type(page.Segments, "Склад 20\nОфис 200\nКанал 2");
     ASSERT_EQ(page.Table->rowCount(), 3);
@@ -269,7 +277,7 @@ TEST_F(CalculatorTest, IpPageAllocatesLargestFirstAndSaysWhatIsMissing)
 
 TEST_F(CalculatorTest, UpsPageGivesTheRuntimeOrTheCapacity)
 {
-    TUpsPage& page = *Window->Ups;
+    TUpsPage& page = *Window->Ups();
     EXPECT_FALSE(page.PowerFactor.Edit->isVisible());
     Choose(page.LoadUnit, 1);
     EXPECT_TRUE(page.PowerFactor.Edit->isVisible());

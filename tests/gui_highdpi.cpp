@@ -4,6 +4,9 @@
 #include "support/seam.h"
 
 #include "app/Quorvel2.h"
+#include "calculator/window/calcwindow.h"
+#include "calculator/window/fields.h"
+#include "calculator/window/cablepage.h"
 #include "app/help2.h"
 #include "platform/pictures.h"
 #include "app/splash.h"
@@ -11,6 +14,8 @@
 #include "platform/application.h"
 
 #include <QTest>
+
+#include <cstring>
 
 namespace {
 
@@ -81,6 +86,28 @@ TEST_F(HighDpiTest, IconAndPictureAreDrawnAtTheRatio)
     EXPECT_EQ(Form2->size(), QSize(230, 185));
     TfmSplash splash;
     EXPECT_EQ(splash.Image1->pixmap().cacheKey(), picture.cacheKey());
+}
+
+// The calculator at 200 %: its icon drawn at the ratio and its window painted at twice
+// its size, not a picture of half the size blown up.
+TEST(HighDpiCalculator, IconAndWindowAreDrawnAtTheRatio)
+{
+    calcwindow::TCalcWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.devicePixelRatio(), 2.0);
+    EXPECT_EQ(Argb(window.windowIcon().pixmap(QSize(32, 32), 2.0)), pictures::DrawIcon(2).convertToFormat(QImage::Format_ARGB32));
+    const QPixmap shot = window.grab();
+    EXPECT_EQ(shot.devicePixelRatio(), 2.0);
+    EXPECT_EQ(shot.size(), window.size() * 2);
+    // The verdict's text is drawn with the dense pixels: one in two rows differs from the one above.
+    QLabel* verdict = window.Cable()->Result->Verdict;
+    const QImage text = verdict->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(text.size(), verdict->size() * 2);
+    int differing = 0;
+    for (int y = 1; y < text.height(); y += 2)
+        differing += std::memcmp(text.scanLine(y), text.scanLine(y - 1), std::size_t(text.bytesPerLine())) != 0;
+    EXPECT_GT(differing, 3);
 }
 
 } // namespace

@@ -129,6 +129,9 @@ TEST_F(BaseFileTest, SaveIntoAReadOnlyFolderRewritesTheWritableBaseInPlace)
         [&] {
             if (::access((Dir / "ro").c_str(), W_OK) == 0)
                 return PermissionsIgnored;
+            // The folder takes no backup beside the base, which goes to the state folder:
+            // the test's own, not the user's.
+            ::setenv("XDG_STATE_HOME", (Dir / "state").c_str(), 1);
             return SaveShowing(Seam, {ReplaceQuestion(QStringLiteral("base.dat"))});
         },
         true);

@@ -105,36 +105,51 @@ TEST_P(FailTest, IsReportedWithItsLineWhatWasExpectedAndWhatCameOut)
 
 INSTANTIATE_TEST_SUITE_P(QuorvelKb, FailTest,
     testing::Values(
-        TFailCase{"AnotherNetwork",
+        TFailCase{"NoNetworkWithTheWindowsMessageAndWhyNot",
             "component \"Адаптер\"\ncomponent \"Кабель\"\nexpect network \"Линия\"\n",
             "{LINE}: case \"the case\": expect network\n"
             "  expected: \"Линия\"\n"
-            "  got:      nothing\n",
+            "  the window says «Невозможно собрать сеть из указанных компонентов»\n"
+            "  why not: «Сеть» (5): the first constituent missing is «Линия» (4), and within it «Разъём» (2); «Линия» "
+            "(4) takes «Разъём» (2)\n",
             4},
+        TFailCase{"AnotherNetwork",
+            "component \"Адаптер\"\ncomponent \"Кабель\"\ncomponent \"Разъём\"\nexpect network \"Линия\"\n",
+            "{LINE}: case \"the case\": expect network\n"
+            "  expected: \"Линия\"\n"
+            "  got:      \"Сеть\"\n",
+            5},
         TFailCase{"NeededOnceWhereTheNetworkUsesItTwice",
             "goal \"Сеть\"\nexpect needed \"Адаптер\" \"Кабель\" \"Разъём\" * 2\n",
             "{LINE}: case \"the case\": expect needed\n"
-            "  expected: \"Адаптер\" \"Кабель\" \"Разъём\" * 2\n"
-            "  got:      \"Адаптер\" * 2 \"Кабель\" \"Разъём\" * 2\n",
+            "  expected 4, the answer has 5\n"
+            "  not expected:      \"Адаптер\"\n",
             3},
         TFailCase{"MissingWhereNothingWasExpected",
             "component \"Линия\"\ngoal \"Сеть\"\nexpect missing\n",
             "{LINE}: case \"the case\": expect missing\n"
-            "  expected: nothing\n"
-            "  got:      \"Адаптер\" * 2\n",
+            "  expected 0, the answer has 2\n"
+            "  not expected:      \"Адаптер\" * 2\n",
             4},
         TFailCase{"SuperfluousThatTheNetworkUsesFewerTimes",
             "component \"Адаптер\" * 3\ncomponent \"Линия\"\ngoal \"Сеть\"\nexpect superfluous\n",
             "{LINE}: case \"the case\": expect superfluous\n"
-            "  expected: nothing\n"
-            "  got:      \"Адаптер\"\n",
+            "  expected 0, the answer has 1\n"
+            "  not expected:      \"Адаптер\"\n",
             5},
         TFailCase{"NoConfirmation",
             "component \"Адаптер\"\ncomponent \"Линия\"\ngoal \"Сеть\"\nexpect confirmed\n",
             "{LINE}: case \"the case\": expect confirmed\n"
             "  expected: \"Гипотеза подтверждена\"\n"
-            "  got:      nothing\n",
+            "  missing: \"Адаптер\"\n",
             5},
+        TFailCase{"ListThatDiffersBothWays",
+            "goal \"Сеть\"\nexpect needed \"Адаптер\" * 2 \"Кабель\" * 2 \"Линия\"\n",
+            "{LINE}: case \"the case\": expect needed\n"
+            "  expected 5, the answer has 5\n"
+            "  not in the answer: \"Кабель\" \"Линия\"\n"
+            "  not expected:      \"Разъём\" * 2\n",
+            3},
         TFailCase{"AnotherMessage",
             "expect message \"Невозможно собрать сеть из указанных компонентов\"\n",
             "{LINE}: case \"the case\": expect message\n"
@@ -145,6 +160,19 @@ INSTANTIATE_TEST_SUITE_P(QuorvelKb, FailTest,
             "component \"Адаптер\"\ncomponent \"Телефон\"\nexpect network \"Сеть\"\n",
             "{LINE}: case \"the case\": component \"Телефон\"\n"
             "  no fact is named «Телефон»; the case is not run\n",
+            3},
+        TFailCase{"AComponentMisspelledWithTheNearestName",
+            "component \"адаптр\"\nexpect network \"Сеть\"\n",
+            "{LINE}: case \"the case\": component \"адаптр\"\n"
+            "  no fact is named «адаптр» (the nearest: «Адаптер»); the case is not run\n",
+            2},
+        TFailCase{"MoreComponentsThanTheWindowTakes",
+            "component \"Кабель\" * 31\nexpect network \"Сеть\"\n",
+            "{LINE}: case \"the case\": expect network\n"
+            "  expected: \"Сеть\"\n"
+            "  the window says «Возможен выбор не более 30 компонентов!»\n"
+            "  the window says «Невозможно собрать сеть из указанных компонентов»\n"
+            "  why not: «Сеть» (5): the first constituent missing is the component «Адаптер» (3)\n",
             3},
         TFailCase{"AGoalThatIsAComponent",
             "goal \"Кабель\"\nexpect needed\n",
@@ -161,12 +189,12 @@ TEST_F(CasesTest, EveryFailureIsAParagraphOfItsOwn)
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out,
         Where(7) + ": case \"fails twice\": expect superfluous\n"
-                   "  expected: \"Линия\"\n"
-                   "  got:      nothing\n"
+                   "  expected 1, the answer has 0\n"
+                   "  not in the answer: \"Линия\"\n"
                    "\n"
             + Where(8) + ": case \"fails twice\": expect confirmed\n"
                          "  expected: \"Гипотеза подтверждена\"\n"
-                         "  got:      nothing\n");
+                         "  missing: \"Адаптер\" * 2\n");
     EXPECT_EQ(run.Err, "quorvel-kb: " + (Dir / "base.tests") + ": 1 of 2 cases failed\n");
 }
 
@@ -229,8 +257,8 @@ TEST_F(CasesTest, NamesAreWrittenAsTheTextFormWritesThem)
     const TRun run = Test("case \"escapes\"\ngoal \"Сеть\"\nexpect needed \"Кабель \\\"УТП\\\"\" \"Разъём\\x09RJ-45\"\n");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, Where(3) + ": case \"escapes\": expect needed\n"
-                                  "  expected: \"Кабель \\\"УТП\\\"\" \"Разъём\\x09RJ-45\"\n"
-                                  "  got:      \"Кабель \\\"УТП\\\"\" \"Разъём\\x09RJ-45\" * 2\n");
+                                  "  expected 2, the answer has 3\n"
+                                  "  not expected:      \"Разъём\\x09RJ-45\"\n");
 }
 
 TEST_F(CasesTest, FilesThatCannotBeReadAreRefused)
@@ -264,9 +292,9 @@ TEST_F(CasesTest, JsonCarriesEveryCaseAndEveryFailure)
     EXPECT_EQ(Json(run), ParseObject(R"j({"cases": [
         {"title": "passes", "line": 1, "passed": true, "failures": []},
         {"title": "fails", "line": 4, "passed": false, "failures": [{"line": 6, "statement": "component",
-            "expected": ["Телефон"], "got": [], "note": "no fact is named «Телефон»; the case is not run"}]},
+            "expected": ["Телефон"], "got": [], "note": "no fact is named «Телефон»; the case is not run", "said": []}]},
         {"title": "fails too", "line": 8, "passed": false, "failures": [{"line": 11, "statement": "expect missing",
-            "expected": ["Адаптер"], "got": ["Адаптер", "Адаптер"], "note": null}]}],
+            "expected": ["Адаптер"], "got": ["Адаптер", "Адаптер"], "note": null, "said": []}]}],
         "failed": 2, "error": null})j"));
 
     const TRun malformed = Test("case \"c\"\nexpect nothing\n", {"--json"});

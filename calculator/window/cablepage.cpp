@@ -24,45 +24,63 @@ QStringList Names(const auto& items, auto name)
 TCablePage::TCablePage(QWidget* parent)
     : QWidget(parent)
 {
-    QFormLayout* form = AddForm(this, QStringLiteral("Линия"));
-    Medium = AddCombo(form, QStringLiteral("Среда передачи"), Names(Media, MediumName));
+    LineForm = AddForm(this, QStringLiteral("Линия"));
+    Medium = AddCombo(LineForm, QStringLiteral("Среда передачи"), Names(Media, MediumName));
     Medium->setCurrentIndex(int(TMedium::Cat5e));
-    Speed = AddCombo(form, QStringLiteral("Скорость"), Names(Speeds, SpeedName));
+    Speed = AddCombo(LineForm, QStringLiteral("Скорость"), Names(Speeds, SpeedName));
     Speed->setCurrentIndex(int(TSpeed::G1));
-    Link = TEditField(form, QStringLiteral("Стационарная линия, м"), QStringLiteral("90"));
-    Cords = TEditField(form, QStringLiteral("Шнуры, всего, м"), QStringLiteral("10"));
-    Taps = TEditField(form, QStringLiteral("Подключений на сегменте"), QStringLiteral("10"));
-    TapSpacing = TEditField(form, QStringLiteral("Расстояние между подключениями, м"), QStringLiteral("2,5"));
-    QWidget* line = form->parentWidget();
-
-    QFormLayout* domain = AddForm(this, QStringLiteral("Домен коллизий 10 Мбит/с (правило 5-4-3)"));
-    Domain = static_cast<QGroupBox*>(domain->parentWidget());
-    Segments = TEditField(domain, QStringLiteral("Сегментов на пути"), QStringLiteral("3"));
-    Repeaters = TEditField(domain, QStringLiteral("Повторителей на пути"), QStringLiteral("2"));
-    Populated = TEditField(domain, QStringLiteral("Сегментов со станциями"), QStringLiteral("2"));
+    Link = TEditField(LineForm, QStringLiteral("Стационарная линия, м"), QStringLiteral("90"));
+    Cords = TEditField(LineForm, QStringLiteral("Шнуры, всего, м"), QStringLiteral("10"));
 
     Result = new TResultView(this);
-    DomainResult = new TResultView(this);
-    auto* inputs = new QVBoxLayout;
-    inputs->addWidget(line);
-    inputs->addWidget(Domain);
-    inputs->addStretch(1);
-    auto* results = new QVBoxLayout;
-    results->addWidget(Result, 1);
-    results->addWidget(DomainResult, 1);
+    Inputs = new QVBoxLayout;
+    Inputs->addWidget(LineForm->parentWidget());
+    Inputs->addStretch(1);
+    Results = new QVBoxLayout;
+    Results->addWidget(Result, 1);
     auto* columns = new QHBoxLayout(this);
-    columns->addLayout(inputs, 2);
-    columns->addLayout(results, 3);
-
-    // The tab order follows the fields from the top, then the results.
-    TabOrder({Medium, Speed, Link.Edit, Cords.Edit, Taps.Edit, TapSpacing.Edit, Segments.Edit,
-        Repeaters.Edit, Populated.Edit, Result->Verdict, Result->How, DomainResult->Verdict, DomainResult->How});
+    columns->addLayout(Inputs, 2);
+    columns->addLayout(Results, 3);
 
     connect(Medium, &QComboBox::currentIndexChanged, this, [this] { Recompute(); });
     connect(Speed, &QComboBox::currentIndexChanged, this, [this] { Recompute(); });
-    for (TEditField* field : {&Link, &Cords, &Taps, &TapSpacing, &Segments, &Repeaters, &Populated})
+    for (TEditField* field : {&Link, &Cords})
         connect(field->Edit, &QLineEdit::textChanged, this, [this] { Recompute(); });
+    Order();
     Recompute();
+}
+
+// The fields of a coax segment and of a collision domain are made when first needed:
+// most runs are twisted pair or fibre at more than 10 Mbit/s.
+void TCablePage::MakeCoaxFields()
+{
+    Taps = TEditField(LineForm, QStringLiteral("Подключений на сегменте"), QStringLiteral("10"));
+    TapSpacing = TEditField(LineForm, QStringLiteral("Расстояние между подключениями, м"), QStringLiteral("2,5"));
+    for (TEditField* field : {&Taps, &TapSpacing})
+        connect(field->Edit, &QLineEdit::textChanged, this, [this] { Recompute(); });
+    Order();
+}
+
+void TCablePage::MakeDomain()
+{
+    QFormLayout* domain = AddForm(this, QStringLiteral("Домен коллизий 10 Мбит/с (правило 5-4-3)"));
+    Domain = domain->parentWidget();
+    Segments = TEditField(domain, QStringLiteral("Сегментов на пути"), QStringLiteral("3"));
+    Repeaters = TEditField(domain, QStringLiteral("Повторителей на пути"), QStringLiteral("2"));
+    Populated = TEditField(domain, QStringLiteral("Сегментов со станциями"), QStringLiteral("2"));
+    DomainResult = new TResultView(this);
+    Inputs->insertWidget(1, Domain);
+    Results->addWidget(DomainResult, 1);
+    for (TEditField* field : {&Segments, &Repeaters, &Populated})
+        connect(field->Edit, &QLineEdit::textChanged, this, [this] { Recompute(); });
+    Order();
+}
+
+// The keyboard follows the fields from the top, then the results.
+void TCablePage::Order()
+{
+    TabOrder({Medium, Speed, Link.Edit, Cords.Edit, Taps.Edit, TapSpacing.Edit, Segments.Edit, Repeaters.Edit,
+        Populated.Edit, Result, DomainResult});
 }
 
 void TCablePage::Recompute()
@@ -71,10 +89,14 @@ void TCablePage::Recompute()
     run.Medium = Media[Medium->currentIndex()];
     run.Speed = Speeds[Speed->currentIndex()];
     const bool coax = KindOf(run.Medium) == TMediumKind::Coax;
+    if (coax && !Taps.Edit)
+        MakeCoaxFields();
     Link.SetCaption(coax ? QStringLiteral("Длина сегмента, м") : QStringLiteral("Стационарная линия, м"));
     Cords.SetVisible(!coax);
-    Taps.SetVisible(coax);
-    TapSpacing.SetVisible(coax);
+    if (Taps.Edit) {
+        Taps.SetVisible(coax);
+        TapSpacing.SetVisible(coax);
+    }
 
     const TField link = Link.Number(0, 100000);
     bool ok = link.Ok;
@@ -98,8 +120,12 @@ void TCablePage::Recompute()
     }
 
     const bool tenMegabit = run.Speed == TSpeed::M10;
-    Domain->setVisible(tenMegabit);
-    DomainResult->setVisible(tenMegabit);
+    if (tenMegabit && !Domain)
+        MakeDomain();
+    if (Domain) {
+        Domain->setVisible(tenMegabit);
+        DomainResult->setVisible(tenMegabit);
+    }
     if (!tenMegabit)
         return;
     const TField segments = Segments.Whole(1, 100);

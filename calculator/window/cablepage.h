@@ -1,10 +1,12 @@
 #pragma once
 // «Кабельная линия»: the medium, the speed and the lengths of a run, or a coax segment
-// with its taps; for 10 Mbit/s, the path of its collision domain (5-4-3).
+// with its taps; for 10 Mbit/s, the path of its collision domain (5-4-3). The coax
+// fields and the domain are null until the medium or the speed first needs them.
 
 #include "fields.h"
 
-#include <QGroupBox>
+#include <QVBoxLayout>
+
 
 namespace calcwindow {
 
@@ -19,12 +21,20 @@ public:
     TEditField Cords;
     TEditField Taps;
     TEditField TapSpacing;
-    QGroupBox* Domain = nullptr;
+    QWidget* Domain = nullptr;
     TEditField Segments;
     TEditField Repeaters;
     TEditField Populated;
     TResultView* Result = nullptr;
     TResultView* DomainResult = nullptr;
+
+private:
+    void MakeCoaxFields();
+    void MakeDomain();
+    void Order();
+    QFormLayout* LineForm = nullptr;
+    QVBoxLayout* Inputs = nullptr;
+    QVBoxLayout* Results = nullptr;
 };
 
 } // namespace calcwindow

@@ -22,16 +22,26 @@ TCalcWindow::TCalcWindow(QWidget* parent)
     setFont(QFont(platform::WindowsFace(), 9));
     Pages = new QTabWidget(this);
     Pages->setAccessibleName(QStringLiteral("Страницы расчёта"));
-    Cable = new TCablePage(Pages);
-    Poe = new TPoePage(Pages);
-    Ports = new TPortsPage(Pages);
-    Ip = new TIpPage(Pages);
-    Ups = new TUpsPage(Pages);
-    Pages->addTab(Cable, QStringLiteral("Кабельная линия"));
-    Pages->addTab(Poe, QStringLiteral("PoE"));
-    Pages->addTab(Ports, QStringLiteral("Порты"));
-    Pages->addTab(Ip, QStringLiteral("IP-план"));
-    Pages->addTab(Ups, QStringLiteral("ИБП"));
+    // The five titles always fit: nothing to elide, no scroll buttons to lay out.
+    Pages->setElideMode(Qt::ElideNone);
+    Pages->setUsesScrollButtons(false);
+    // Each tab holds a holder that its page is made into.
+    for (const char* title : {"Кабельная линия", "PoE", "Порты", "IP-план", "ИБП"}) {
+        auto* holder = new QWidget(Pages);
+        auto* fill = new QVBoxLayout(holder);
+        fill->setContentsMargins(0, 0, 0, 0);
+        Pages->addTab(holder, QString::fromUtf8(title));
+    }
+    Cable();
+    connect(Pages, &QTabWidget::currentChanged, this, [this](int index) {
+        switch (index) {
+        case 0: Cable(); break;
+        case 1: Poe(); break;
+        case 2: Ports(); break;
+        case 3: Ip(); break;
+        case 4: Ups(); break;
+        }
+    });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Pages);
     // Ctrl+Tab and Ctrl+Shift+Tab turn the page from any control, a result's text too.
@@ -40,6 +50,46 @@ TCalcWindow::TCalcWindow(QWidget* parent)
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this), &QShortcut::activated, this,
         [turn] { turn(-1); });
     resize(860, 600);
+}
+
+template <typename T>
+T* TCalcWindow::Made(int index)
+{
+    if (!MadePages[index]) {
+        QWidget* holder = Pages->widget(index);
+        MadePages[index] = new T(holder);
+        holder->layout()->addWidget(MadePages[index]);
+        // A page made for a tab already on the screen shows itself; one made before the
+        // window is shown comes up with it, and laying it out now would be done twice.
+        if (holder->isVisible())
+            MadePages[index]->show();
+    }
+    return static_cast<T*>(MadePages[index]);
+}
+
+TCablePage* TCalcWindow::Cable()
+{
+    return Made<TCablePage>(0);
+}
+
+TPoePage* TCalcWindow::Poe()
+{
+    return Made<TPoePage>(1);
+}
+
+TPortsPage* TCalcWindow::Ports()
+{
+    return Made<TPortsPage>(2);
+}
+
+TIpPage* TCalcWindow::Ip()
+{
+    return Made<TIpPage>(3);
+}
+
+TUpsPage* TCalcWindow::Ups()
+{
+    return Made<TUpsPage>(4);
 }
 
 } // namespace calcwindow

@@ -1,6 +1,7 @@
 #include "fields.h"
 
-#include <QGroupBox>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace calcwindow {
@@ -24,24 +25,21 @@ QLabel* MessageLabel(QWidget* parent)
 TEditField::TEditField(QFormLayout* form, const QString& caption, const QString& text)
     : TEditField(form, new QLabel(caption, form->parentWidget()), caption, text)
 {
-    Caption = static_cast<QLabel*>(form->labelForField(Row));
+    Caption = static_cast<QLabel*>(form->labelForField(Column));
     Caption->setBuddy(Edit);
 }
 
 TEditField::TEditField(QFormLayout* form, QWidget* label, const QString& accessibleName, const QString& text)
     : Form(form)
 {
-    Row = new QWidget(form->parentWidget());
-    auto* column = new QVBoxLayout(Row);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(1);
-    Edit = new QLineEdit(text, Row);
-    Message = MessageLabel(Row);
-    column->addWidget(Edit);
-    column->addWidget(Message);
+    // The edit and, once there is one, its message below it; a layout, not a widget of its own.
+    Column = new QVBoxLayout;
+    Column->setContentsMargins(0, 0, 0, 0);
+    Column->setSpacing(1);
+    Edit = new QLineEdit(text, form->parentWidget());
     Edit->setAccessibleName(accessibleName);
-    Message->setAccessibleName(accessibleName + QStringLiteral(": ошибка"));
-    form->addRow(label, Row);
+    Column->addWidget(Edit);
+    form->addRow(label, Column);
 }
 
 calculator::TField TEditField::Checked(calculator::TField field)
@@ -63,15 +61,25 @@ calculator::TField TEditField::Whole(long long min, long long max)
 void TEditField::Show(const std::string& message)
 {
     const QString text = Text(message);
+    // The message label is made the first time there is something to say.
+    if (!Message && text.isEmpty())
+        return;
+    if (!Message) {
+        Message = MessageLabel(Form->parentWidget());
+        Message->setAccessibleName(Edit->accessibleName() + QStringLiteral(": ошибка"));
+        Column->addWidget(Message);
+    }
     Message->setText(text);
-    Message->setVisible(!text.isEmpty());
+    Message->setVisible(!text.isEmpty() && !Edit->isHidden());
     // A screen reader reads the message with the field.
     Edit->setAccessibleDescription(text);
 }
 
 void TEditField::SetVisible(bool visible)
 {
-    Form->setRowVisible(Row, visible);
+    Form->setRowVisible(Column, visible);
+    if (Message)
+        Message->setVisible(visible && !Message->text().isEmpty());
 }
 
 void TEditField::SetCaption(const QString& caption)
@@ -79,13 +87,17 @@ void TEditField::SetCaption(const QString& caption)
     if (Caption)
         Caption->setText(caption);
     Edit->setAccessibleName(caption);
-    Message->setAccessibleName(caption + QStringLiteral(": ошибка"));
+    if (Message)
+        Message->setAccessibleName(caption + QStringLiteral(": ошибка"));
 }
 
 QComboBox* AddCombo(QFormLayout* form, const QString& caption, const QStringList& items)
 {
     auto* combo = new QComboBox(form->parentWidget());
     combo->addItems(items);
+    // Sized by a length rather than by measuring every item; the form widens it anyway.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(24);
     combo->setAccessibleName(caption);
     auto* label = new QLabel(caption, form->parentWidget());
     label->setBuddy(combo);
@@ -95,59 +107,161 @@ QComboBox* AddCombo(QFormLayout* form, const QString& caption, const QStringList
 
 QFormLayout* AddForm(QWidget* parent, const QString& title)
 {
-    auto* form = new QFormLayout(new QGroupBox(title, parent));
+    // A heading over the form rather than a group box, whose frame the style draws from an
+    // image file: that would load the image plugins before the first frame.
+    auto* section = new QWidget(parent);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    // Told apart by its colour and a rule below it, in the window's own face and size: a
+    // second size or a bold face would rasterise every glyph again.
+    auto* heading = new QLabel(title, section);
+    QPalette palette = heading->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
+    heading->setPalette(palette);
+    auto* rule = new QFrame(section);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    column->addWidget(heading);
+    column->addWidget(rule);
+    column->addLayout(form);
     return form;
+}
+
+void LayOut(QWidget* page, const QList<QWidget*>& sections, QWidget* result)
+{
+    auto* inputs = new QVBoxLayout;
+    for (QWidget* section : sections)
+        inputs->addWidget(section);
+    inputs->addStretch(1);
+    auto* columns = new QHBoxLayout(page);
+    columns->addLayout(inputs, 2);
+    columns->addWidget(result, 3);
 }
 
 void TabOrder(const QList<QWidget*>& widgets)
 {
-    for (qsizetype k = 1; k < widgets.size(); ++k)
-        QWidget::setTabOrder(widgets[k - 1], widgets[k]);
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (!widget)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
-QLabel* ResultLabel(QWidget* parent, const QString& accessibleName)
+TResultText::TResultText(QWidget* parent, const QString& accessibleName)
+    : QLabel(parent)
 {
-    auto* label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setFocusPolicy(Qt::StrongFocus);
-    label->setAccessibleName(accessibleName);
-    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    return label;
+    setWordWrap(true);
+    setTextFormat(Qt::PlainText);
+    setAccessibleName(accessibleName);
+    setAlignment(Qt::AlignTop | Qt::AlignLeft);
+}
+
+void TResultText::SetText(const QString& text)
+{
+    if (text == this->text())
+        return;
+    Forget();
+    setText(text);
+}
+
+void TResultText::Forget()
+{
+    Heights.clear();
+    Hint = QSize();
+}
+
+int TResultText::heightForWidth(int width) const
+{
+    auto known = Heights.constFind(width);
+    if (known == Heights.cend())
+        known = Heights.insert(width, QLabel::heightForWidth(width));
+    return *known;
+}
+
+// A result's height follows its width (heightForWidth); as a size of its own it asks
+// only for a line of a few words, which spares measuring the whole text for a width
+// that nobody uses.
+QSize TResultText::sizeHint() const
+{
+    if (!Hint.isValid())
+        Hint = QSize(fontMetrics().averageCharWidth() * 24, fontMetrics().lineSpacing());
+    return Hint;
+}
+
+QSize TResultText::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void TResultText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        Forget();
+    QLabel::changeEvent(event);
+}
+
+bool TResultText::event(QEvent* event)
+{
+    // Selectable once pressed on: a selectable label lays its text out as a document, which
+    // would cost the first frame several milliseconds for each result on the page.
+    if (event->type() == QEvent::MouseButtonPress && textInteractionFlags() == Qt::NoTextInteraction)
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return QLabel::event(event);
 }
 
 TResultView::TResultView(QWidget* parent)
-    : QWidget(parent)
+    : QScrollArea(parent)
 {
-    auto* column = new QVBoxLayout(this);
+    // The scroll area asks its text's height for its own width only, where the page's
+    // layouts would ask it for every width they try.
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    Verdict = ResultLabel(this, QStringLiteral("Результат"));
-    QFont bold = Verdict->font();
-    bold.setBold(true);
-    Verdict->setFont(bold);
-    auto* heading = new QLabel(QStringLiteral("Как получено:"), this);
-    How = ResultLabel(this, QStringLiteral("Как получено"));
-    heading->setBuddy(How);
+    Verdict = new TResultText(content, QStringLiteral("Результат"));
+    Details = new TResultText(content, QStringLiteral("Подробности"));
+    Details->hide();
+    auto* heading = new QLabel(QStringLiteral("Как получено:"), content);
+    How = new TResultText(content, QStringLiteral("Как получено"));
     column->addWidget(Verdict);
+    column->addWidget(Details);
     column->addWidget(heading);
-    column->addWidget(How, 1);
+    column->addWidget(How);
+    column->addStretch(1);
+    setWidget(content);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    // The page shows through: the result reads as part of it, not as a box of its own.
+    viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    // Reached by Tab as one control, whose arrows scroll it.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Результат"));
+}
+
+void TResultView::ShowDetails(const QString& details)
+{
+    Details->SetText(details);
+    Details->setVisible(!details.isEmpty());
 }
 
 void TResultView::Show(const std::string& verdict, const std::vector<std::string>& how)
 {
-    Verdict->setText(Text(verdict));
+    Verdict->SetText(Text(verdict));
     QStringList lines;
     for (const std::string& line : how)
         lines << Text(line);
-    How->setText(lines.join(QLatin1Char('\n')));
+    How->SetText(lines.join(QLatin1Char('\n')));
 }
 
 void TResultView::ShowIncomplete()
 {
-    Verdict->setText(QStringLiteral("Исправьте поля, отмеченные сообщением, — тогда появится результат."));
-    How->clear();
+    Verdict->SetText(QStringLiteral("Исправьте поля, отмеченные сообщением, — тогда появится результат."));
+    How->SetText(QString());
 }
 
 } // namespace calcwindow

@@ -6,9 +6,12 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QStringList>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <string>
@@ -37,34 +40,60 @@ public:
 
     QLabel* Caption = nullptr;
     QLineEdit* Edit = nullptr;
-    QLabel* Message = nullptr;
+    QLabel* Message = nullptr; // null until the field first has a message
 
 private:
     calculator::TField Checked(calculator::TField field);
     QFormLayout* Form = nullptr;
-    QWidget* Row = nullptr;
+    QVBoxLayout* Column = nullptr;
 };
 
 QComboBox* AddCombo(QFormLayout* form, const QString& caption, const QStringList& items);
 // A titled group with a form inside, its fields growing with it.
 QFormLayout* AddForm(QWidget* parent, const QString& title);
-// The keyboard's order through a page's controls, first to last.
+// Lays a page out: its sections down the left, its result on the right, wider.
+void LayOut(QWidget* page, const QList<QWidget*>& sections, QWidget* result);
+
+// The keyboard's order through a page's controls, first to last; null ones are left out.
 void TabOrder(const QList<QWidget*>& widgets);
-// A label for a heading or a result, selectable and reachable from the keyboard.
-QLabel* ResultLabel(QWidget* parent, const QString& accessibleName);
+// A result's text: wrapped, selectable once the mouse presses on it, and measured once for each width that a layout asks about until its text changes, where a
+// wrapped label would shape its whole text again at every question.
+class TResultText : public QLabel {
+public:
+    TResultText(QWidget* parent, const QString& accessibleName);
+    void SetText(const QString& text);
+
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void Forget();
+    mutable QHash<int, int> Heights;
+    mutable QSize Hint;
+};
 // A message label: dark red, wrapped, hidden while empty.
 QLabel* MessageLabel(QWidget* parent);
 
-// The result of a page: the verdict and, below it, how it was obtained.
-class TResultView : public QWidget {
+// The result of a page, scrolled when it is long and reached by the keyboard as one:
+// the verdict, details of the page's own (what to order, what does not fit), and how the
+// result was obtained.
+class TResultView : public QScrollArea {
 public:
     explicit TResultView(QWidget* parent);
     void Show(const std::string& verdict, const std::vector<std::string>& how);
     // When a field will not do: no result until it is mended.
     void ShowIncomplete();
+    // Details shown between the verdict and how it was obtained (empty: none).
+    void ShowDetails(const QString& details);
 
-    QLabel* Verdict;
-    QLabel* How;
+    TResultText* Verdict;
+    TResultText* Details;
+    TResultText* How;
 };
 
 } // namespace calcwindow

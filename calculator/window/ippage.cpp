@@ -60,7 +60,7 @@ TIpPage::TIpPage(QWidget* parent)
     auto* rows = new QVBoxLayout(this);
     rows->addLayout(top);
     rows->addWidget(Table, 1);
-    TabOrder({Network.Edit, Segments, Ipv6.Edit, Result->Verdict, Result->How, Table});
+    TabOrder({Network.Edit, Segments, Ipv6.Edit, Result, Table});
 
     connect(Network.Edit, &QLineEdit::textChanged, this, [this] { Recompute(); });
     connect(Ipv6.Edit, &QLineEdit::textChanged, this, [this] { Recompute(); });

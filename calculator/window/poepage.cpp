@@ -2,8 +2,6 @@
 
 #include "calculator/poe.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace calcwindow {
 
@@ -43,18 +41,8 @@ TPoePage::TPoePage(QWidget* parent)
     PortType->setCurrentIndex(1);
 
     Result = new TResultView(this);
-    NotFitting = ResultLabel(this, QStringLiteral("Не помещаются"));
-    auto* inputs = new QVBoxLayout;
-    inputs->addWidget(devices->parentWidget());
-    inputs->addWidget(poeSwitch->parentWidget());
-    inputs->addStretch(1);
-    auto* results = new QVBoxLayout;
-    results->addWidget(NotFitting);
-    results->addWidget(Result, 1);
-    auto* columns = new QHBoxLayout(this);
-    columns->addLayout(inputs, 2);
-    columns->addLayout(results, 3);
-    order << Budget.Edit << Ports.Edit << PortType << NotFitting << Result->Verdict << Result->How;
+    LayOut(this, {devices->parentWidget(), poeSwitch->parentWidget()}, Result);
+    order << Budget.Edit << Ports.Edit << PortType << Result;
     TabOrder(order);
 
     for (QComboBox* combo : Kinds)
@@ -78,7 +66,7 @@ void TPoePage::Recompute()
     const TField ports = Ports.Whole(0, 1000);
     if (!ok || !budget.Ok || !ports.Ok) {
         Result->ShowIncomplete();
-        NotFitting->clear();
+        Result->ShowDetails(QString());
         return;
     }
     const TPoeCheck check = CheckPoe(devices, {budget.Value, int(ports.Value), PortType->currentIndex() + 1});
@@ -86,7 +74,7 @@ void TPoePage::Recompute()
     QStringList lines;
     for (const std::string& line : check.NotFitting)
         lines << Text(line);
-    NotFitting->setText(lines.isEmpty() ? QString() : QStringLiteral("Не помещаются:\n") + lines.join(QLatin1Char('\n')));
+    Result->ShowDetails(lines.isEmpty() ? QString() : QStringLiteral("Не помещаются:\n") + lines.join(QLatin1Char('\n')));
 }
 
 } // namespace calcwindow

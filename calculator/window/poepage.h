@@ -20,7 +20,6 @@ public:
     TEditField Ports;
     QComboBox* PortType = nullptr;
     TResultView* Result = nullptr;
-    QLabel* NotFitting = nullptr;
 };
 
 } // namespace calcwindow

@@ -2,8 +2,6 @@
 
 #include "calculator/ports.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace calcwindow {
 
@@ -17,18 +15,9 @@ TPortsPage::TPortsPage(QWidget* parent)
     PortsPerSwitch = TEditField(form, QStringLiteral("Портов в коммутаторе"), QStringLiteral("24"));
     Uplinks = TEditField(form, QStringLiteral("Из них каскадных (uplink)"), QStringLiteral("2"));
     Reserve = TEditField(form, QStringLiteral("Запас, %"), QStringLiteral("20"));
-    Order = ResultLabel(this, QStringLiteral("Заказать"));
     Result = new TResultView(this);
-    auto* inputs = new QVBoxLayout;
-    inputs->addWidget(form->parentWidget());
-    inputs->addStretch(1);
-    auto* results = new QVBoxLayout;
-    results->addWidget(Order);
-    results->addWidget(Result, 1);
-    auto* columns = new QHBoxLayout(this);
-    columns->addLayout(inputs, 2);
-    columns->addLayout(results, 3);
-    TabOrder({Devices.Edit, PortsPerSwitch.Edit, Uplinks.Edit, Reserve.Edit, Order, Result->Verdict, Result->How});
+    LayOut(this, {form->parentWidget()}, Result);
+    TabOrder({Devices.Edit, PortsPerSwitch.Edit, Uplinks.Edit, Reserve.Edit, Result});
     for (TEditField* field : {&Devices, &PortsPerSwitch, &Uplinks, &Reserve})
         connect(field->Edit, &QLineEdit::textChanged, this, [this] { Recompute(); });
     Recompute();
@@ -45,12 +34,12 @@ void TPortsPage::Recompute()
         Uplinks.Show("Каскадных портов должно быть меньше, чем портов в коммутаторе: иначе устройствам не останется ни одного.");
     }
     if (!devices.Ok || !ports.Ok || !uplinks.Ok || !reserve.Ok) {
-        Order->clear();
+        Result->ShowDetails(QString());
         Result->ShowIncomplete();
         return;
     }
     const TPortsPlan plan = PlanPorts({(long long)devices.Value, int(ports.Value), int(uplinks.Value), int(reserve.Value)});
-    Order->setText(QStringLiteral("Коммутаторов: %1\nПортов патч-панели: %2 (панелей по 24 порта: %3)\n"
+    Result->ShowDetails(QStringLiteral("Коммутаторов: %1\nПортов патч-панели: %2 (панелей по 24 порта: %3)\n"
                                   "Кабельных линий: %4\nКоммутационных шнуров: %5")
                        .arg(plan.Switches)
                        .arg(plan.PanelPorts)

@@ -15,7 +15,6 @@ public:
     TEditField PortsPerSwitch;
     TEditField Uplinks;
     TEditField Reserve;
-    QLabel* Order = nullptr; // what to order, one line an item
     TResultView* Result = nullptr;
 };
 

@@ -2,8 +2,6 @@
 
 #include "calculator/ups.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace calcwindow {
 
@@ -22,14 +20,9 @@ TUpsPage::TUpsPage(QWidget* parent)
     Wanted = TEditField(form, QStringLiteral("Нужное время, мин"), QStringLiteral("15"));
     Efficiency = TEditField(form, QStringLiteral("КПД инвертора, %"), QStringLiteral("90"));
     Result = new TResultView(this);
-    auto* inputs = new QVBoxLayout;
-    inputs->addWidget(form->parentWidget());
-    inputs->addStretch(1);
-    auto* columns = new QHBoxLayout(this);
-    columns->addLayout(inputs, 2);
-    columns->addWidget(Result, 3);
+    LayOut(this, {form->parentWidget()}, Result);
     TabOrder({Task, LoadUnit, Load.Edit, PowerFactor.Edit, Capacity.Edit, Wanted.Edit, Efficiency.Edit,
-        Result->Verdict, Result->How});
+        Result});
     connect(Task, &QComboBox::currentIndexChanged, this, [this] { Recompute(); });
     connect(LoadUnit, &QComboBox::currentIndexChanged, this, [this] { Recompute(); });
     for (TEditField* field : {&Load, &PowerFactor, &Capacity, &Wanted, &Efficiency})

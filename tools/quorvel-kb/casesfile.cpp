@@ -1,7 +1,6 @@
 #include "casesfile.h"
-#include "consult.h"
+#include "messages.h"
 
-#include "inference/choice.h"
 #include "inference/result.h"
 #include "kb/cp1251.h"
 
@@ -26,11 +25,15 @@ constexpr std::pair<const char*, TExpect> Kinds[] = {{"network", TExpect::Networ
     {"missing", TExpect::Missing}, {"superfluous", TExpect::Superfluous}, {"confirmed", TExpect::Confirmed},
     {"message", TExpect::Message}};
 
-std::string ExpectStatement(TExpect kind)
+
+// A token as a message names it: "component", a name in quotes, ...
+std::string Shown(const TTextToken& token)
 {
-    const auto entry = std::find_if(std::begin(Kinds), std::end(Kinds),
-        [&](const auto& given) { return given.second == kind; });
-    return "expect " + std::string(entry->first);
+    if (token.Kind == TTextToken::Name)
+        return Say("a name in quotes");
+    if (token.Kind == TTextToken::End)
+        return Say("the end of the line");
+    return kb::ShownToken(token);
 }
 
 // Reads the statements of one line after its keyword, which Token holds; false with
@@ -54,16 +57,16 @@ public:
         if (keyword.Kind == TTextToken::Word && word == "case")
             return Case();
         if (keyword.Kind != TTextToken::Word || (word != "component" && word != "goal" && word != "expect"))
-            return Fail("expected \"case\", \"component\", \"goal\" or \"expect\", found " + kb::ShownToken(keyword));
+            return Fail(Say("expected \"case\", \"component\", \"goal\" or \"expect\", found {1}", {Shown(keyword)}));
         if (Cases.empty())
-            return Fail("\"" + word + "\" before the first \"case\"");
+            return Fail(Say("\"{1}\" before the first \"case\"", {word}));
         if (word == "expect")
             return Expect();
         return Choice(word == "goal");
     }
 
     // For the last case, once the file has been read.
-    bool Finish() { return Cases.empty() ? Fail("the file holds no case") : Finished(Cases.back()); }
+    bool Finish() { return Cases.empty() ? Fail(Say("the file holds no case")) : Finished(Cases.back()); }
 
 private:
     bool Next()
@@ -84,17 +87,17 @@ private:
     {
         if (Token.Kind == TTextToken::End)
             return true;
-        return Fail("unexpected " + kb::ShownToken(Token) + " after " + after);
+        return Fail(Say("unexpected {1} after {2}", {Shown(Token), after}));
     }
 
     // The name in Token, read; false unless it is one.
     bool Name(const std::string& after, std::string& name)
     {
         if (Token.Kind != TTextToken::Name)
-            return Fail("expected a name in double quotes after " + after + ", found " + kb::ShownToken(Token));
+            return Fail(Say("expected a name in double quotes after {1}, found {2}", {after, Shown(Token)}));
         if (Token.Text.size() > std::size_t(TName::MaxLength))
-            return Fail("the name has " + std::to_string(Token.Text.size()) + " characters; at most "
-                + std::to_string(TName::MaxLength) + " fit");
+            return Fail(Say("the name has {1} characters; at most {2} fit",
+                {std::to_string(Token.Text.size()), std::to_string(TName::MaxLength)}));
         name = kb::Cp1251ToUtf8(Token.Text);
         return Next();
     }
@@ -114,8 +117,8 @@ private:
         const char* const end = count.data() + count.size();
         const auto [stop, fault] = std::from_chars(count.data(), end, times);
         if (count.empty() || fault != std::errc() || stop != end || times < 1 || times > MaxTimes)
-            return Fail("expected how many times after \"*\", a whole number from 1 to " + std::to_string(MaxTimes)
-                + ", found " + (count.empty() ? kb::ShownToken(Token) : "\"" + count + "\""));
+            return Fail(Say("expected how many times after \"*\", a whole number from 1 to {1}, found {2}",
+                {std::to_string(MaxTimes), count.empty() ? Shown(Token) : "\"" + count + "\""}));
         return Next();
     }
 
@@ -124,11 +127,11 @@ private:
         if (!Next())
             return false;
         if (Token.Kind != TTextToken::Name)
-            return Fail("expected the case's title in double quotes after \"case\", found " + kb::ShownToken(Token));
+            return Fail(Say("expected the case's title in double quotes after \"case\", found {1}", {Shown(Token)}));
         if (!Cases.empty() && !Finished(Cases.back()))
             return false;
         Cases.push_back({kb::Cp1251ToUtf8(Token.Text), Number, {}, {}});
-        return Next() && AtEnd("the title");
+        return Next() && AtEnd(Say("the title"));
     }
 
     bool Choice(bool goal)
@@ -140,7 +143,7 @@ private:
             return false;
         for (int k = 0; k < times; ++k)
             Cases.back().Choices.push_back({goal, name, Number});
-        return AtEnd(goal ? "the goal's name" : "the component");
+        return AtEnd(goal ? Say("the goal's name") : Say("the component"));
     }
 
     bool Expect()
@@ -150,16 +153,16 @@ private:
         const auto kind = std::find_if(std::begin(Kinds), std::end(Kinds),
             [&](const auto& entry) { return Token.Kind == TTextToken::Word && Token.Text == entry.first; });
         if (kind == std::end(Kinds))
-            return Fail("expected \"network\", \"needed\", \"missing\", \"superfluous\", \"confirmed\" or "
-                        "\"message\" after \"expect\", found "
-                + kb::ShownToken(Token));
+            return Fail(Say("expected \"network\", \"needed\", \"missing\", \"superfluous\", \"confirmed\" or "
+                            "\"message\" after \"expect\", found {1}",
+                {Shown(Token)}));
         const std::string statement = "\"expect " + std::string(kind->first) + "\"";
         TCase& current = Cases.back();
         auto expectation = std::find_if(current.Expectations.begin(), current.Expectations.end(),
             [&](const TExpectation& given) { return given.Kind == kind->second; });
         if (expectation != current.Expectations.end() && kind->second == TExpect::Network)
-            return Fail("a second " + statement + " in the case of line " + std::to_string(current.Line)
-                + ": forward chaining names one network");
+            return Fail(Say("a second {1} in the case of line {2}: forward chaining names one network",
+                {statement, std::to_string(current.Line)}));
         if (expectation == current.Expectations.end()) {
             current.Expectations.push_back({kind->second, Number, {}});
             expectation = current.Expectations.end() - 1;
@@ -173,7 +176,7 @@ private:
             break;
         case TExpect::Message:
             if (Token.Kind != TTextToken::Name)
-                return Fail("expected the message in double quotes after " + statement + ", found " + kb::ShownToken(Token));
+                return Fail(Say("expected the message in double quotes after {1}, found {2}", {statement, Shown(Token)}));
             texts.push_back(kb::Cp1251ToUtf8(Token.Text));
             if (!Next())
                 return false;
@@ -206,7 +209,7 @@ private:
         if (!done.Expectations.empty())
             return true;
         Number = done.Line;
-        return Fail("the case expects nothing: give it an \"expect\" line");
+        return Fail(Say("the case expects nothing: give it an \"expect\" line"));
     }
 
     kb::TTextLexer& Line;
@@ -214,22 +217,14 @@ private:
     TTextToken Token;
 };
 
-std::vector<std::string> Utf8Names(const std::vector<TName>& names)
-{
-    std::vector<std::string> texts;
-    for (const TName& name : names)
-        texts.push_back(kb::NameToUtf8(name));
-    return texts;
-}
-
-bool SameMultiset(std::vector<std::string> a, std::vector<std::string> b)
-{
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return a == b;
-}
-
 } // namespace
+
+std::string ExpectStatement(TExpect kind)
+{
+    const auto entry = std::find_if(std::begin(Kinds), std::end(Kinds),
+        [&](const auto& given) { return given.second == kind; });
+    return "expect " + std::string(entry->first);
+}
 
 bool ParseCases(std::string_view text, std::vector<TCase>& cases, kb::TTextError& error)
 {
@@ -237,7 +232,7 @@ bool ParseCases(std::string_view text, std::vector<TCase>& cases, kb::TTextError
     kb::TTextLines lines(text);
     for (std::string_view line; lines.Next(line);) {
         if (!kb::ValidUtf8(line)) {
-            error = {lines.Number(), "the line is not valid UTF-8"};
+            error = {lines.Number(), Say("the line is not valid UTF-8")};
             return false;
         }
         kb::TTextLexer tokens(line, AnyLength);
@@ -261,71 +256,6 @@ bool ParseCases(std::string_view text, std::vector<TCase>& cases, kb::TTextError
         return false;
     }
     return true;
-}
-
-std::vector<TCaseFailure> RunCase(const TCase& testCase)
-{
-    std::vector<TCaseFailure> failures;
-    std::vector<TChoice> choices;
-    for (const TCaseChoice& choice : testCase.Choices) {
-        std::string error;
-        const auto id = choice.Goal ? GoalByName(choice.Name, error) : ComponentByName(choice.Name, error);
-        if (id) {
-            choices.push_back({choice.Goal, *id});
-            continue;
-        }
-        // The hint at the command line's options has no place in a cases file.
-        error = error.substr(0, error.find(": choose by Id"));
-        failures.push_back({choice.Line, choice.Goal ? "goal" : "component", true, {choice.Name}, {},
-            error + "; the case is not run"});
-        return failures;
-    }
-
-    inference::EndConsultation();
-    const TConsultation answer = Consult(choices);
-    const bool confirmed
-        = std::find(answer.Messages.begin(), answer.Messages.end(), inference::MsgConfirmed) != answer.Messages.end();
-    std::vector<std::string> messages = answer.Refusals;
-    for (const std::string& message : answer.Messages)
-        if (message != inference::MsgConfirmed)
-            messages.push_back(message);
-    const auto under = [&](const char* caption) {
-        return answer.Label7 == caption ? Utf8Names(answer.Lbneobh) : std::vector<std::string>{};
-    };
-
-    for (const TExpectation& expected : testCase.Expectations) {
-        std::vector<std::string> got;
-        bool holds = false;
-        switch (expected.Kind) {
-        case TExpect::Network:
-            got = under(inference::CaptionNetworkBuilt);
-            break;
-        case TExpect::Needed:
-            got = under(inference::CaptionComponentsNeeded);
-            break;
-        case TExpect::Missing:
-            got = Utf8Names(answer.Lbout);
-            break;
-        case TExpect::Superfluous:
-            got = Utf8Names(answer.Lblish);
-            break;
-        case TExpect::Confirmed:
-            if (confirmed)
-                got.push_back(inference::MsgConfirmed);
-            holds = confirmed;
-            break;
-        case TExpect::Message:
-            got = messages;
-            holds = got == expected.Texts;
-            break;
-        }
-        const bool names = expected.Kind != TExpect::Confirmed && expected.Kind != TExpect::Message;
-        if (names)
-            holds = SameMultiset(got, expected.Texts);
-        if (!holds)
-            failures.push_back({expected.Line, ExpectStatement(expected.Kind), names, expected.Texts, got, {}});
-    }
-    return failures;
 }
 
 } // namespace kbtool

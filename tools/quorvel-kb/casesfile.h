@@ -49,6 +49,9 @@ struct TCase {
 // it (line 0 for a file that holds no case).
 bool ParseCases(std::string_view text, std::vector<TCase>& cases, kb::TTextError& error);
 
+// "expect network", "expect needed", ...
+std::string ExpectStatement(TExpect kind);
+
 // One thing of a case that did not come out as expected.
 struct TCaseFailure {
     int Line = 0;
@@ -56,6 +59,9 @@ struct TCaseFailure {
     bool Names = true;             // Expected and Got are names, else message texts
     std::vector<std::string> Expected, Got; // UTF-8, in the order given and shown
     std::string Note;              // why a choice could not be made; the case was then not run
+    // For a network or a confirmation that did not come: the window's messages, the
+    // components missing and superfluous, and why no network was assembled.
+    std::vector<std::string> Said;
 };
 
 // Runs the case on the loaded base as the window runs its choice and "Результат": its

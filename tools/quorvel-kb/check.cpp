@@ -1,15 +1,21 @@
 #include "check.h"
+#include "commands.h"
 #include "consult.h"
+#include "marks.h"
 #include "messages.h"
+#include "output.h"
 #include "warnings.h"
 
 #include "inference/chaining.h"
 #include "inference/choice.h"
+#include "inference/result.h"
 #include "kb/facttitle.h"
 #include "kb/kbtext.h"
 #include "files/typedfile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -39,9 +45,9 @@ public:
     std::vector<TProblem> Problems;
     std::vector<TProblem> Warnings;
 
-    void Add(std::string kind, std::vector<std::int32_t> ids, std::string text)
+    void Add(std::string kind, std::vector<std::int32_t> ids, std::string meaning, std::string text)
     {
-        Problems.push_back({std::move(kind), std::move(ids), std::move(text)});
+        Problems.push_back({std::move(kind), std::move(ids), std::move(meaning), std::move(text), TLevel::Error, {}});
     }
 
     // The first record's title for an id, or the bare id when no record has it.
@@ -69,21 +75,22 @@ public:
         }
         if (!facts.empty())
             Add("too-many-facts", facts,
-                SayN("the file holds {1} fact; the program holds at most {2} and refuses the file",
-                    "the file holds {1} facts; the program holds at most {2} and refuses the file", Records.size(),
-                    {std::to_string(Records.size()), std::to_string(MaxFacts)}));
+                Say("the program holds at most {1} facts and refuses the file", {std::to_string(MaxFacts)}),
+                SayN("the file holds {1} fact", "the file holds {1} facts", Records.size(),
+                    {std::to_string(Records.size())}));
         if (!rules.empty())
             Add("too-many-rules", rules,
-                SayN("the file holds {1} derived fact with two or more constituents; the program holds at most {2} "
-                     "rules and refuses the file",
-                    "the file holds {1} derived facts with two or more constituents; the program holds at most {2} "
-                    "rules and refuses the file",
-                    MaxRules + rules.size(), {std::to_string(MaxRules + rules.size()), std::to_string(MaxRules)}));
+                Say("the program holds at most {1} rules (derived facts with two or more constituents) and refuses "
+                    "the file",
+                    {std::to_string(MaxRules)}),
+                SayN("the file holds {1} of them", "the file holds {1} of them", MaxRules + rules.size(),
+                    {std::to_string(MaxRules + rules.size())}));
         for (const TKbRecord* record : parts)
             Add("too-many-parts", {record->Id},
-                SayN("{1} has {2} constituent; a rule holds at most {3}, so the program refuses the file",
-                    "{1} has {2} constituents; a rule holds at most {3}, so the program refuses the file",
-                    (unsigned long)(record->Count), {Title(*record), std::to_string(record->Count), std::to_string(TRule::MaxParts)}));
+                Say("a rule holds at most {1} constituents, so the program refuses the file",
+                    {std::to_string(TRule::MaxParts)}),
+                SayN("{1} has {2} constituent", "{1} has {2} constituents", (unsigned long)(record->Count),
+                    {Title(*record), std::to_string(record->Count)}));
     }
 
     void Duplicates()
@@ -110,9 +117,8 @@ public:
             std::string names;
             for (const TKbRecord* record : same)
                 names += (names.empty() ? "" : ", ") + Quoted(record->Name);
-            Add("duplicate-id", {id},
-                SayN("Id {1} is used by {2} fact: {3}", "Id {1} is used by {2} facts: {3}", same.size(),
-                    {std::to_string(id), std::to_string(same.size()), names}));
+            Add("duplicate-id", {id}, Say("an Id that several facts have: the rules cannot tell them apart"),
+                Say("Id {1}: {2}", {std::to_string(id), names}));
         }
         for (const std::string& name : nameOrder) {
             const auto& same = byName[name];
@@ -121,9 +127,8 @@ public:
             std::vector<std::int32_t> ids;
             for (const TKbRecord* record : same)
                 ids.push_back(record->Id);
-            Add("duplicate-name", ids,
-                SayN("the name {1} is used by {2} fact: Ids {3}", "the name {1} is used by {2} facts: Ids {3}",
-                    same.size(), {Quoted(same.front()->Name), std::to_string(same.size()), JoinIds(ids)}));
+            Add("duplicate-name", ids, Say("a name that several facts have: the window's lists cannot tell them apart"),
+                Say("{1}: Ids {2}", {Quoted(same.front()->Name), JoinIds(ids)}));
         }
     }
 
@@ -138,8 +143,8 @@ public:
                 if (FactIds.count(part) != 0 || std::count(reported.begin(), reported.end(), part) != 0)
                     continue;
                 reported.push_back(part);
-                Add("missing-constituent", {record.Id, part},
-                    Say("{1} has the constituent {2}, which no fact is", {Title(record), "Id " + std::to_string(part)}));
+                Add("missing-constituent", {record.Id, part}, Say("a constituent that no fact is"),
+                    Say("{1} has the constituent {2}", {Title(record), "Id " + std::to_string(part)}));
             }
         }
     }
@@ -151,16 +156,15 @@ public:
                 continue;
             std::string text;
             if (record.Count == 1)
-                text = Say("{1} has a single constituent ({2}); the program loads it as a simple fact, without a rule",
-                    {Title(record), TitleOf(record.Parts[1])});
+                text = Say("{1} has a single constituent, {2}", {Title(record), TitleOf(record.Parts[1])});
             else if (record.Count == 0)
-                text = Say("{1} is a derived fact with no constituents (IsGoal {2}); the program loads it as a simple "
-                           "fact, without a rule",
-                    {Title(record), std::to_string(record.IsGoal)});
+                text = Say("{1} has no constituents (IsGoal {2})", {Title(record), std::to_string(record.IsGoal)});
             else
-                text = Say("{1} has a Count of {2}; the program loads it as a simple fact, without a rule",
-                    {Title(record), std::to_string(record.Count)});
-            Add("too-few-parts", {record.Id}, text);
+                text = Say("{1} has a Count of {2}", {Title(record), std::to_string(record.Count)});
+            Add("too-few-parts", {record.Id},
+                Say("a derived fact with fewer than two constituents: the program loads it as a simple fact, "
+                    "without a rule"),
+                text);
         }
     }
 
@@ -171,12 +175,9 @@ public:
                 continue;
             const std::string byte = std::to_string(record.IsGoal);
             Add("isgoal", {record.Id},
-                record.IsDerived()
-                    ? Say("{1} has the IsGoal byte {2}: only 1 marks a network, so forward chaining takes it as an "
-                          "assembly",
-                        {Title(record), byte})
-                    : Say("{1} has the IsGoal byte {2}; it loads as a simple fact, which has no use for the byte",
-                        {Title(record), byte}));
+                Say("an IsGoal byte other than 0 and 1: only 1 marks a network, and a simple fact has no use for it"),
+                record.IsDerived() ? Say("{1} has {2}, so forward chaining takes it as an assembly", {Title(record), byte})
+                                   : Say("{1} has {2} and loads as a simple fact", {Title(record), byte}));
         }
     }
 
@@ -217,9 +218,8 @@ private:
         for (const std::int32_t id : cycle)
             path += TitleOf(id) + " → ";
         path += TitleOf(start);
-        Add("cycle", cycle,
-            cycle.size() > 1 ? Say("{1} is its own constituent: {2}", {TitleOf(start), path})
-                             : Say("{1} is its own constituent", {TitleOf(start)}));
+        Add("cycle", cycle, Say("a derived fact that is its own constituent"),
+            cycle.size() > 1 ? path : TitleOf(start));
     }
 
     const std::vector<TKbRecord>& Records;
@@ -263,6 +263,26 @@ std::vector<std::int32_t> RuleIds(TFilter filter)
     return ids;
 }
 
+// What nearly-full means, with the message that the window gives a goal past the limit.
+std::string NearlyFullMeaning()
+{
+    const TChainFault fault = ChainFault;
+    const std::int32_t faultId = FaultId;
+    // An Id that no fact has, which the message shows bare.
+    FaultId = std::numeric_limits<std::int32_t>::min();
+    while (FactIndexOf(FaultId) != 0)
+        ++FaultId;
+    ChainFault = TChainFault::NeededFull;
+    std::string message = inference::FaultMessage();
+    const std::string unnamed = kb::FactTitle(std::to_string(FaultId));
+    ChainFault = fault;
+    FaultId = faultId;
+    message.replace(message.find(unnamed), unnamed.size(), "«…»");
+    return Say("a network {1} or fewer entries short of the {2} components that a consultation holds: a little "
+               "more, and as a goal it gets «{3}» instead of its components",
+        {std::to_string(FewEntries), std::to_string(MaxNeeded), message});
+}
+
 // Each derived fact as the goal of the window, which makes every fact with its Id a goal;
 // a network that comes within a few entries of the limit is warned of.
 void GoalsThatOverflow(TChecker& checker)
@@ -273,22 +293,18 @@ void GoalsThatOverflow(TChecker& checker)
         BackwardChain();
         if (ChainFault == TChainFault::NeededFull)
             checker.Add("too-many-needed", {id},
-                SayN("{1} expands into more than {2} component; as a goal it gets a message instead of its "
-                     "components",
-                    "{1} expands into more than {2} components; as a goal it gets a message instead of its "
-                    "components",
-                    MaxNeeded, {StoreTitle(id), std::to_string(MaxNeeded)}));
+                Say("a goal that expands into more than the {1} components that a consultation holds: the window "
+                    "answers it with a message instead of its components",
+                    {std::to_string(MaxNeeded)}),
+                Say("{1} gets «{2}»", {StoreTitle(id), inference::FaultMessage()}));
         else if (ChainFault == TChainFault::None && MaxNeeded - NeedCount <= FewEntries
             && Rules[inference::FirstRuleOf(id)].IsGoal == 1)
-            checker.Warnings.push_back({"nearly-full", {id},
-                SayN("{1} expands into {2} component, within {3} of the {4} that a consultation holds: a little "
-                     "more, and it gets a message instead of an answer",
-                    "{1} expands into {2} components, within {3} of the {4} that a consultation holds: a little "
-                    "more, and it gets a message instead of an answer",
-                    NeedCount,
+            checker.Warnings.push_back({"nearly-full", {id}, NearlyFullMeaning(),
+                SayN("{1} expands into {2} component, {3} short of the {4}",
+                    "{1} expands into {2} components, {3} short of the {4}", NeedCount,
                     {StoreTitle(id), std::to_string(NeedCount), std::to_string(MaxNeeded - NeedCount),
                         std::to_string(MaxNeeded)}),
-                true});
+                TLevel::Warning, {}});
     }
     GoalCount = 0;
 }
@@ -298,13 +314,12 @@ void GoalsThatOverflow(TChecker& checker)
 // rules fire sooner, so choosing exactly its components is the one choice to try.
 void NetworksNeverDerived(TChecker& checker)
 {
+    const std::string NeverDerived = Say("a network that can never be assembled from its simple components");
     for (const std::int32_t id : RuleIds([](const TRule& rule) { return rule.IsGoal == 1; })) {
         inference::TCycleSearch search(inference::TExpansion::EveryRule);
         if (search.From(id)) {
-            checker.Add("never-derived", {id},
-                Say("{1} can never be assembled from its simple components: it is built on {2}, which is its own "
-                    "constituent",
-                    {StoreTitle(id), StoreTitle(search.CycleId)}));
+            checker.Add("never-derived", {id}, NeverDerived,
+                Say("{1} is built on {2}, which is its own constituent", {StoreTitle(id), StoreTitle(search.CycleId)}));
             continue;
         }
         std::set<std::int32_t> seen;
@@ -317,18 +332,14 @@ void NetworksNeverDerived(TChecker& checker)
         if (!missing.empty()) {
             std::vector<std::int32_t> ids{id};
             ids.insert(ids.end(), missing.begin(), missing.end());
-            checker.Add("never-derived", ids,
-                Say("{1} can never be assembled from its simple components: it needs {2}, which no fact is",
-                    {StoreTitle(id), JoinIds(missing)}));
+            checker.Add("never-derived", ids, NeverDerived,
+                Say("{1} needs {2}, which no fact is", {StoreTitle(id), JoinIds(missing)}));
             continue;
         }
         if (components.size() > std::size_t(MaxSelected)) {
-            checker.Add("never-derived", {id},
-                SayN("{1} can never be assembled from its simple components: it needs {2} different component, and "
-                     "the window takes at most {3}",
-                    "{1} can never be assembled from its simple components: it needs {2} different components, and "
-                    "the window takes at most {3}",
-                    components.size(),
+            checker.Add("never-derived", {id}, NeverDerived,
+                SayN("{1} needs {2} different component, and the window takes at most {3}",
+                    "{1} needs {2} different components, and the window takes at most {3}", components.size(),
                     {StoreTitle(id), std::to_string(components.size()), std::to_string(MaxSelected)}));
             continue;
         }
@@ -339,17 +350,13 @@ void NetworksNeverDerived(TChecker& checker)
         if (Found == 1 && FoundId == id)
             continue;
         if (Found == 1)
-            checker.Add("never-derived", {id, FoundId},
-                SayN("{1} can never be assembled from its simple components: choosing its {2} component gives {3}, "
-                     "which forward chaining reaches first",
-                    "{1} can never be assembled from its simple components: choosing its {2} components gives {3}, "
-                    "which forward chaining reaches first",
+            checker.Add("never-derived", {id, FoundId}, NeverDerived,
+                SayN("choosing the {2} component of {1} gives {3}, which forward chaining reaches first",
+                    "choosing the {2} components of {1} gives {3}, which forward chaining reaches first",
                     components.size(), {StoreTitle(id), std::to_string(components.size()), StoreTitle(FoundId)}));
         else
-            checker.Add("never-derived", {id},
-                Say("{1} can never be assembled from its simple components: choosing its components establishes no "
-                    "network",
-                    {StoreTitle(id)}));
+            checker.Add("never-derived", {id}, NeverDerived,
+                Say("choosing the components of {1} establishes no network", {StoreTitle(id)}));
     }
     KnownCount = 0;
 }
@@ -360,9 +367,8 @@ std::vector<TProblem> CheckBase(const kb::TBaseRead& read)
 {
     TChecker checker(read.Records);
     if (read.Error)
-        checker.Add("read-error", {},
-            Say("{1} after record {2}: the load stops there, keeping the records before it",
-                {std::string(read.Error->what()), std::to_string(read.Records.size())}));
+        checker.Add("read-error", {}, Say("the load stops there, keeping the records before it"),
+            Say("{1} after record {2}", {std::string(read.Error->what()), std::to_string(read.Records.size())}));
     checker.Capacities();
     checker.Duplicates();
     checker.Constituents();
@@ -387,6 +393,121 @@ std::vector<TProblem> CheckBase(const kb::TBaseRead& read)
     problems.insert(problems.end(), warnings.begin(), warnings.end());
     problems.insert(problems.end(), checker.Warnings.begin(), checker.Warnings.end());
     return problems;
+}
+
+namespace {
+
+// The longest marks file that check reads: far more than the marks of any base.
+constexpr std::size_t MaxMarksBytes = 1u << 20;
+
+const char* LevelWord(TLevel level)
+{
+    return level == TLevel::Error ? "error" : level == TLevel::Warning ? "warning" : "note";
+}
+
+// The findings as lines: each kind of error and of warning once, its meaning and then
+// its facts; the notes by the mark that made them.
+std::string CheckText(const std::vector<TProblem>& problems)
+{
+    std::string text;
+    for (const TLevel level : {TLevel::Error, TLevel::Warning, TLevel::Note}) {
+        std::vector<const TProblem*> done;
+        for (const TProblem& first : problems) {
+            if (first.Level != level
+                || std::any_of(done.begin(), done.end(),
+                    [&](const TProblem* seen) { return seen->Kind == first.Kind && seen->Mark == first.Mark; }))
+                continue;
+            done.push_back(&first);
+            std::string facts;
+            for (const TProblem& same : problems)
+                if (same.Level == level && same.Kind == first.Kind && same.Mark == first.Mark)
+                    facts += (facts.empty() ? "" : "; ") + same.Text;
+            text += std::string(LevelWord(level)) + ": " + first.Kind + ": "
+                + OneLine(level == TLevel::Note ? facts + " [" + first.Mark + "]"
+                                                : first.Meaning + ": " + facts)
+                + "\n";
+        }
+    }
+    return text;
+}
+
+// The marks beside the base; false when they cannot be read or are not well-formed, with
+// status set and the error said.
+bool ReadMarks(const std::string& file, std::vector<TMark>& marks, int& status)
+{
+    // Most bases have no marks: that is no error, nor worth the cost of raising one.
+    if (!files::FileExists(file))
+        return true;
+    std::string text;
+    try {
+        bool tooLong = false;
+        text = ReadText(file, MaxMarksBytes, tooLong);
+        if (tooLong) {
+            Err(file + ": " + Say("longer than {1} MiB, far more than the marks of any base; it is not read further",
+                {std::to_string(MaxMarksBytes >> 20)}));
+            status = ExitFailed;
+            return false;
+        }
+    } catch (const files::EInOutError& error) {
+        if (error.ErrorCode == ENOENT)
+            return true;
+        Err(file + ": " + error.what());
+        status = ExitFailed;
+        return false;
+    }
+    kb::TTextError error;
+    if (!ParseMarks(text, marks, error)) {
+        Err(file + ":" + std::to_string(error.Line) + ": " + error.Message);
+        status = ExitUsage;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int CheckCommand(TInput& input)
+{
+    const std::string& path = input.Path;
+    const kb::TBaseRead& read = input.Read;
+    const TArgs& options = input.Args;
+    const std::string marksFile = MarksPathOf(path);
+    std::vector<TMark> marks;
+    int status = ExitOk;
+    if (!ReadMarks(marksFile, marks, status))
+        return status;
+    std::vector<TProblem> problems = CheckBase(read);
+    ApplyMarks(problems, marks, marksFile, options.Allowed);
+    const auto count = [&](TLevel level) {
+        return (unsigned long)(std::count_if(
+            problems.begin(), problems.end(), [&](const TProblem& problem) { return problem.Level == level; }));
+    };
+    const unsigned long errors = count(TLevel::Error);
+    const unsigned long warnings = count(TLevel::Warning);
+    const unsigned long notes = count(TLevel::Note);
+    if (options.Json) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const TProblem& problem : problems)
+            list.push_back({{"kind", problem.Kind}, {"severity", LevelWord(problem.Level)}, {"ids", problem.Ids},
+                {"text", problem.Text + ": " + problem.Meaning},
+                {"mark", problem.Level == TLevel::Note ? nlohmann::json(problem.Mark) : nlohmann::json(nullptr)}});
+        OutJson({{"problems", list}});
+    } else {
+        Out(CheckText(problems));
+        std::string summary;
+        if (problems.empty())
+            summary = Say("no problems found");
+        else if (errors == 0 && warnings == 0)
+            summary = SayN("no errors or warnings, {1} finding marked as meant",
+                "no errors or warnings, {1} findings marked as meant", notes, {std::to_string(notes)});
+        else if (errors == 0)
+            summary = SayN("no errors, {1} warning", "no errors, {1} warnings", warnings, {std::to_string(warnings)})
+                + (notes == 0 ? "" : SayN(", {1} finding marked as meant", ", {1} findings marked as meant", notes,
+                                         {std::to_string(notes)}));
+        if (!summary.empty())
+            Err(path + ": " + summary);
+    }
+    return errors == 0 && (warnings == 0 || !options.Strict) ? ExitOk : ExitFailed;
 }
 
 } // namespace kbtool

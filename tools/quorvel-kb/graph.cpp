@@ -1,4 +1,9 @@
 #include "graph.h"
+#include "commands.h"
+#include "consult.h"
+#include "messages.h"
+#include "output.h"
+#include "timedrun.h"
 
 #include "inference/chaining.h"
 #include "kb/kbtext.h"
@@ -6,19 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
-#include <poll.h>
 #include <set>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace kbtool {
 
@@ -111,44 +108,61 @@ std::string Legend(bool focus)
         + (focus ? "        \"legend:focus\" [label=\"in focus\", shape=box, penwidth=3];\n" : "") + "    }\n";
 }
 
-} // namespace
+// The graph of the base in the store: a node for each fact, in file order, then one for
+// each Id that a rule names and no fact has, and the edges between them.
+struct TModel {
+    std::map<std::int32_t, std::vector<int>> FactsOf; // the positions in Facts of each Id
+    std::vector<int> Nth;                              // which of its Id's facts a fact is
+    std::vector<int> RuleOf;                           // each fact's rule, 0 for none
+    std::set<std::int32_t> Used;                       // the Ids that rules name
+    std::vector<std::int32_t> MissingIds;
+    std::map<std::int32_t, int> MissingNode;
+    int NodeCount = 0;
+    std::vector<TEdge> Edges;
 
-std::string GraphDot(const std::vector<TProblem>& problems, const std::vector<int>& focus)
+    std::string Name(int node) const
+    {
+        return node <= FactCount ? Node(Facts[node].Id, Nth[std::size_t(node)])
+                                 : Node(MissingIds[std::size_t(node - FactCount - 1)]);
+    }
+};
+
+TModel Model()
 {
+    TModel model;
+    auto& factsOf = model.FactsOf;
+    auto& nth = model.Nth;
+    auto& ruleOf = model.RuleOf;
+    auto& used = model.Used;
+    auto& missingIds = model.MissingIds;
+    auto& missingNode = model.MissingNode;
+    auto& edgeList = model.Edges;
     // Nodes 1..FactCount are the facts, in file order; those after them the Ids that a
     // rule names and no fact has.
-    std::map<std::int32_t, std::vector<int>> factsOf;
-    std::vector<int> nth(std::size_t(FactCount) + 1, 0);
+    nth.assign(std::size_t(FactCount) + 1, 0);
     for (int i = 1; i <= FactCount; ++i) {
         factsOf[Facts[i].Id].push_back(i);
-        nth[i] = int(factsOf[Facts[i].Id].size());
+        nth[std::size_t(i)] = int(factsOf[Facts[i].Id].size());
     }
-    std::vector<int> ruleOf(std::size_t(FactCount) + 1, 0);
+    ruleOf.assign(std::size_t(FactCount) + 1, 0);
     for (int r = 1; r <= RuleCount; ++r)
-        ruleOf[FactOfRule(r)] = r;
-    std::set<std::int32_t> used;
+        ruleOf[std::size_t(FactOfRule(r))] = r;
     for (int r = 1; r <= RuleCount; ++r)
         for (int m = 1; m <= Rules[r].Count; ++m)
             used.insert(Rules[r].Parts[m]);
-    std::vector<std::int32_t> missingIds;
-    std::map<std::int32_t, int> missingNode;
     for (const std::int32_t id : used)
         if (!factsOf.count(id)) {
             missingIds.push_back(id);
             missingNode[id] = FactCount + int(missingIds.size());
         }
-    const int nodeCount = FactCount + int(missingIds.size());
-    const auto name = [&](int node) {
-        return node <= FactCount ? Node(Facts[node].Id, nth[node]) : Node(missingIds[std::size_t(node - FactCount - 1)]);
-    };
+    model.NodeCount = FactCount + int(missingIds.size());
 
     // An edge from each derived fact to every fact of each constituent's Id: either of
     // them stands for the Id in a consultation.
-    std::vector<TEdge> edgeList;
     for (int i = 1; i <= FactCount; ++i) {
-        if (ruleOf[i] == 0)
+        if (ruleOf[std::size_t(i)] == 0)
             continue;
-        const TRule& rule = Rules[ruleOf[i]];
+        const TRule& rule = Rules[ruleOf[std::size_t(i)]];
         std::map<std::int32_t, int> times;
         std::vector<std::int32_t> order;
         for (int m = 1; m <= rule.Count; ++m)
@@ -162,13 +176,17 @@ std::string GraphDot(const std::vector<TProblem>& problems, const std::vector<in
                 edgeList.push_back({i, missingNode[part], times[part]});
         }
     }
+    return model;
+}
 
-    // With a focus, the facts in focus, what they are made of down to the components,
-    // and what uses them up to the networks.
-    std::vector<bool> drawn(std::size_t(nodeCount) + 1, focus.empty());
+// The nodes drawn: all, or with a focus the facts in focus, what they are made of down
+// to the components and what uses them up to the networks; the edges between others go.
+std::vector<bool> Drawn(TModel& model, const std::vector<int>& focus)
+{
+    std::vector<bool> drawn(std::size_t(model.NodeCount) + 1, focus.empty());
     if (!focus.empty()) {
         const auto reach = [&](bool down) {
-            std::vector<bool> seen(std::size_t(nodeCount) + 1, false);
+            std::vector<bool> seen(std::size_t(model.NodeCount) + 1, false);
             std::vector<int> stack(focus.begin(), focus.end());
             while (!stack.empty()) {
                 const int node = stack.back();
@@ -176,18 +194,24 @@ std::string GraphDot(const std::vector<TProblem>& problems, const std::vector<in
                 if (seen[std::size_t(node)])
                     continue;
                 seen[std::size_t(node)] = drawn[std::size_t(node)] = true;
-                for (const TEdge& edge : edgeList)
+                for (const TEdge& edge : model.Edges)
                     if ((down ? edge.From : edge.To) == node)
                         stack.push_back(down ? edge.To : edge.From);
             }
         };
         reach(true);
         reach(false);
-        std::erase_if(edgeList, [&](const TEdge& edge) {
+        std::erase_if(model.Edges, [&](const TEdge& edge) {
             return !drawn[std::size_t(edge.From)] || !drawn[std::size_t(edge.To)];
         });
     }
+    return drawn;
+}
 
+// The DOT text of the nodes drawn, with the findings of check that mark them.
+std::string DotText(const TModel& model, const std::vector<bool>& drawn, const std::vector<TProblem>& problems,
+    const std::vector<int>& focus)
+{
     std::map<std::int32_t, std::string> never;
     for (const TProblem& problem : problems)
         if (problem.Kind == "never-derived" && !problem.Ids.empty() && !never.count(problem.Ids.front()))
@@ -199,28 +223,28 @@ std::string GraphDot(const std::vector<TProblem>& problems, const std::vector<in
         if (!drawn[std::size_t(i)])
             continue;
         const std::int32_t id = Facts[i].Id;
-        const TKind kind = ruleOf[i] == 0 ? TKind::Component
-            : Rules[ruleOf[i]].IsGoal == 1 ? TKind::Network
+        const TKind kind = model.RuleOf[std::size_t(i)] == 0 ? TKind::Component
+            : Rules[model.RuleOf[std::size_t(i)]].IsGoal == 1 ? TKind::Network
                                            : TKind::Assembly;
         ++counts[int(kind)];
         std::string attributes = "label=" + Quoted(kb::EscapedName(Facts[i].Name) + "\\nId " + std::to_string(id));
         attributes += kind == TKind::Component ? ", shape=box" : kind == TKind::Assembly ? ", shape=ellipse"
                                                                                           : ", shape=doubleoctagon";
-        if (kind != TKind::Network && !used.count(id))
+        if (kind != TKind::Network && !model.Used.count(id))
             attributes += ", style=dashed, tooltip=\"no rule uses it\"";
         if (const auto finding = never.find(id); finding != never.end() && kind == TKind::Network)
             attributes += ", color=red, fontcolor=red, penwidth=2, tooltip=" + Quoted(finding->second);
         if (std::find(focus.begin(), focus.end(), i) != focus.end())
             attributes += ", penwidth=3";
-        nodes += "    " + name(i) + " [" + attributes + "];\n";
+        nodes += "    " + model.Name(i) + " [" + attributes + "];\n";
     }
-    for (const std::int32_t id : missingIds)
-        if (drawn[std::size_t(missingNode[id])])
+    for (const std::int32_t id : model.MissingIds)
+        if (drawn[std::size_t(model.MissingNode.at(id))])
             nodes += "    " + Node(id) + " [label=\"Id " + std::to_string(id)
                 + ": no such fact\", shape=box, style=dotted, color=red, fontcolor=red];\n";
     // A note on each Id that two facts or more have, tied to those drawn.
     std::string notes;
-    for (const auto& [id, facts] : factsOf) {
+    for (const auto& [id, facts] : model.FactsOf) {
         if (facts.size() < 2 || std::none_of(facts.begin(), facts.end(), [&](int i) { return drawn[std::size_t(i)]; }))
             continue;
         const std::string note = "\"Id " + std::to_string(id) + " shared\"";
@@ -229,16 +253,16 @@ std::string GraphDot(const std::vector<TProblem>& problems, const std::vector<in
             + "\", shape=note, color=red, fontcolor=red];\n";
         for (const int i : facts)
             if (drawn[std::size_t(i)])
-                notes += "    " + note + " -> " + name(i) + " [color=red, style=dotted, arrowhead=none];\n";
+                notes += "    " + note + " -> " + model.Name(i) + " [color=red, style=dotted, arrowhead=none];\n";
     }
 
     bool labelled = false;
-    for (const TEdge& edge : edgeList)
+    for (const TEdge& edge : model.Edges)
         labelled = labelled || edge.Times > 1;
-    const bool plain = Bends(edgeList, labelled) <= PlainDrawingBends;
+    const bool plain = Bends(model.Edges, labelled) <= PlainDrawingBends;
     std::string edges;
-    for (const TEdge& edge : edgeList)
-        edges += "    " + name(edge.From) + " -> " + name(edge.To)
+    for (const TEdge& edge : model.Edges)
+        edges += "    " + model.Name(edge.From) + " -> " + model.Name(edge.To)
             + (edge.Times > 1 ? std::string(plain ? " [label" : " [xlabel") + "=\"×" + std::to_string(edge.Times) + "\"]"
                               : "")
             + ";\n";
@@ -257,6 +281,15 @@ std::string GraphDot(const std::vector<TProblem>& problems, const std::vector<in
         + Legend(!focus.empty()) + nodes + notes + edges + "}\n";
 }
 
+} // namespace
+
+std::string GraphDot(const std::vector<TProblem>& problems, const std::vector<int>& focus)
+{
+    TModel model = Model();
+    const std::vector<bool> drawn = Drawn(model, focus);
+    return DotText(model, drawn, problems, focus);
+}
+
 namespace {
 
 std::string Seconds(double seconds)
@@ -266,125 +299,56 @@ std::string Seconds(double seconds)
     return text;
 }
 
-std::chrono::steady_clock::time_point Deadline(double seconds)
-{
-    const auto span = std::chrono::duration<double>(std::clamp(seconds, 0.0, 1e6));
-    return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(span);
-}
 
 } // namespace
 
 bool RenderSvg(const std::string& dot, double seconds, std::string& svg, std::string& error)
 {
     svg.clear();
-    int toDot[2];
-    int fromDot[2];
-    if (::pipe2(toDot, O_CLOEXEC) != 0) {
-        error = std::string("cannot run dot: ") + std::strerror(errno);
-        return false;
-    }
-    if (::pipe2(fromDot, O_CLOEXEC) != 0) {
-        error = std::string("cannot run dot: ") + std::strerror(errno);
-        ::close(toDot[0]);
-        ::close(toDot[1]);
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toDot[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fromDot[1], STDOUT_FILENO);
-    char program[] = "dot";
-    char format[] = "-Tsvg";
-    char* argv[] = {program, format, nullptr};
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(toDot[0]);
-    ::close(fromDot[1]);
-    if (spawned != 0) {
-        ::close(toDot[1]);
-        ::close(fromDot[0]);
-        error = spawned == ENOENT ? "cannot draw SVG: Graphviz's dot is not on the search path (Debian package graphviz)"
-                                  : std::string("cannot run dot: ") + std::strerror(spawned);
-        return false;
-    }
+    const TTimedRun run = RunWithTimeLimit("dot", {"-Tsvg"}, dot, seconds);
+    if (run.StartError != 0)
+        error = run.StartError == ENOENT
+            ? Say("cannot draw SVG: Graphviz's dot is not on the search path (Debian package graphviz)")
+            : Say("cannot run dot: {1}", {std::strerror(run.StartError)});
+    else if (run.TimedOut)
+        error = Say("dot did not finish within {1} s and was stopped; nothing was drawn", {Seconds(seconds)});
+    else if (!WIFEXITED(run.Status))
+        error = Say("dot failed on signal {1}; nothing was drawn", {std::to_string(WTERMSIG(run.Status))});
+    else if (WEXITSTATUS(run.Status) != 0)
+        error = Say("dot failed with exit status {1}; nothing was drawn", {std::to_string(WEXITSTATUS(run.Status))});
+    else
+        svg = run.Out;
+    return error.empty();
+}
 
-    // The graph goes in and the picture comes out at once, so that neither side waits for
-    // the other with a full pipe; dot may stop reading early, and its exit status then
-    // tells what went wrong. A dot that takes longer than the limit is stopped.
-    void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);
-    ::fcntl(toDot[1], F_SETFL, O_NONBLOCK);
-    const auto deadline = Deadline(seconds);
-    std::size_t written = 0;
-    bool late = false;
-    pollfd fds[2] = {{fromDot[0], POLLIN, 0}, {toDot[1], POLLOUT, 0}};
-    if (dot.empty()) {
-        ::close(toDot[1]);
-        fds[1].fd = -1;
+int GraphCommand(TInput& input)
+{
+    const std::string& path = input.Path;
+    if (input.Read.Error) {
+        Err(path + ": " + input.Read.Error->what());
+        return ExitFailed;
     }
-    while (fds[0].fd >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            late = true;
-            break;
-        }
-        const int ready = ::poll(fds, 2, int(std::min<long long>(left.count() + 1, 60000)));
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (ready <= 0)
-            continue;
-        if (fds[1].fd >= 0 && fds[1].revents != 0) {
-            const ssize_t wrote = ::write(fds[1].fd, dot.data() + written, dot.size() - written);
-            if (wrote > 0)
-                written += std::size_t(wrote);
-            if ((wrote < 0 && errno != EINTR && errno != EAGAIN) || written == dot.size()) {
-                ::close(fds[1].fd);
-                fds[1].fd = -1;
-            }
-        }
-        if (fds[0].revents != 0) {
-            char buffer[65536];
-            const ssize_t got = ::read(fds[0].fd, buffer, sizeof buffer);
-            if (got > 0)
-                svg.append(buffer, std::size_t(got));
-            else if (got == 0 || errno != EINTR)
-                fds[0].fd = -1;
-        }
+    if (!TryLoad(path, &input.Read))
+        return ExitFailed;
+    std::vector<int> focus;
+    if (input.Args.Focus) {
+        focus = FactsNamed(*input.Args.Focus);
+        if (focus.empty())
+            return UsageError(input.Command, NoFactNamed(*input.Args.Focus, false));
     }
-    if (fds[1].fd >= 0)
-        ::close(fds[1].fd);
-    ::close(fromDot[0]);
-    // dot may still run with its output closed: it is waited for up to the same limit.
-    int status = 0;
-    while (!late) {
-        const pid_t waited = ::waitpid(pid, &status, WNOHANG);
-        if (waited == pid || (waited < 0 && errno != EINTR))
-            break;
-        if (std::chrono::steady_clock::now() >= deadline)
-            late = true;
-        else if (waited == 0)
-            ::poll(nullptr, 0, 10);
+    const std::string dot = GraphDot(CheckBase(input.Read), focus);
+    if (!input.Args.Svg) {
+        Out(dot);
+        return ExitOk;
     }
-    if (late) {
-        ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+    std::string picture;
+    std::string error;
+    if (!RenderSvg(dot, input.Args.DotSeconds, picture, error)) {
+        Err(error);
+        return ExitFailed;
     }
-    std::signal(SIGPIPE, previous);
-    if (late) {
-        svg.clear();
-        error = "dot did not finish within " + Seconds(seconds) + " s and was stopped; nothing was drawn";
-        return false;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        svg.clear();
-        error = "dot failed"
-            + (WIFEXITED(status) ? " with exit status " + std::to_string(WEXITSTATUS(status))
-                                 : " on signal " + std::to_string(WTERMSIG(status)))
-            + "; nothing was drawn";
-        return false;
-    }
-    return true;
+    Out(picture);
+    return ExitOk;
 }
 
 } // namespace kbtool

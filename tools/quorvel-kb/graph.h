@@ -18,9 +18,6 @@ namespace kbtool {
 // made of and what uses them.
 std::string GraphDot(const std::vector<TProblem>& problems, const std::vector<int>& focus = {});
 
-// How long dot may draw before it is stopped.
-inline constexpr double DotSeconds = 30;
-
 // Renders a DOT graph as SVG into svg by running dot from the search path, stopping it
 // after the given seconds; false with error set, and svg empty, when dot is missing,
 // fails or is stopped.

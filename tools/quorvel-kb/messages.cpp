@@ -1,7 +1,12 @@
 #include "messages.h"
 
+#include "inference/explain.h"
+
 #include <climits>
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <libintl.h>
 #include <unistd.h>
 
@@ -11,19 +16,24 @@ namespace {
 
 constexpr const char* Domain = "quorvel-kb";
 
-std::string Filled(const char* text, std::initializer_list<std::string> arguments)
+// Whether a catalogue can apply: the tool's texts are English, so gettext is asked only
+// when the locale or LANGUAGE names another language.
+bool Translating = false;
+
+// Whether every language of a locale name, or of LANGUAGE's list, is English or C, for
+// which the texts are their own translation.
+bool English(const char* languages)
 {
-    std::string out;
-    for (const char* c = text; *c != '\0'; ++c) {
-        const std::size_t n = std::size_t(c[1] - '1');
-        if (c[0] == '{' && c[1] >= '1' && c[1] <= '9' && c[2] == '}' && n < arguments.size()) {
-            out += arguments.begin()[n];
-            c += 2;
-        } else {
-            out += *c;
-        }
+    for (const char* at = languages; *at != '\0';) {
+        const char* end = std::strchr(at, ':');
+        const std::string language(at, end != nullptr ? std::size_t(end - at) : std::strlen(at));
+        const bool english = language.empty() || language == "C" || language == "POSIX"
+            || language.rfind("C.", 0) == 0 || language.rfind("en", 0) == 0;
+        if (!english)
+            return false;
+        at += language.size() + (end != nullptr ? 1 : 0);
     }
-    return out;
+    return true;
 }
 
 // The locale folder where it lies from the executable once installed (bin/../share/locale),
@@ -44,7 +54,15 @@ std::string LocaleFolder()
 void StartMessages()
 {
     // LC_MESSAGES alone: numbers and the classes of characters stay the C locale's.
-    std::setlocale(LC_MESSAGES, "");
+    const char* locale = std::setlocale(LC_MESSAGES, "");
+    // As gettext chooses: nothing for the C locale, else LANGUAGE's list when it is set.
+    const char* languages = std::getenv("LANGUAGE");
+    if (locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0)
+        Translating = false;
+    else
+        Translating = !English(languages != nullptr && languages[0] != '\0' ? languages : locale);
+    if (!Translating)
+        return;
     ::bindtextdomain(Domain, LocaleFolder().c_str());
     ::bind_textdomain_codeset(Domain, "UTF-8");
 }
@@ -52,16 +70,18 @@ void StartMessages()
 void EnglishMessages()
 {
     std::setlocale(LC_MESSAGES, "C");
+    Translating = false;
 }
 
 std::string Say(const char* text, std::initializer_list<std::string> arguments)
 {
-    return Filled(::dgettext(Domain, text), arguments);
+    return inference::Filled(Translating ? ::dgettext(Domain, text) : text, arguments);
 }
 
 std::string SayN(const char* singular, const char* plural, unsigned long n, std::initializer_list<std::string> arguments)
 {
-    return Filled(::dngettext(Domain, singular, plural, n), arguments);
+    return inference::Filled(Translating ? ::dngettext(Domain, singular, plural, n) : n == 1 ? singular : plural,
+        arguments);
 }
 
 } // namespace kbtool

@@ -1,47 +1,56 @@
+// nearest: the networks nearest to a choice of components, as the window's checks give them.
+#include "commands.h"
+#include "consult.h"
+#include "messages.h"
+#include "output.h"
 #include "nearest.h"
 
-#include "inference/chaining.h"
-#include "inference/choice.h"
-#include "inference/result.h"
-
-#include <algorithm>
-#include <utility>
+#include "kb/cp1251.h"
 
 namespace kbtool {
 
-std::vector<TNearness> Nearest(bool all)
-{
-    std::vector<TNearness> list;
-    for (int k = 1; k <= RuleCount; ++k) {
-        const TRule& rule = Rules[k];
-        if (inference::FirstRuleOf(rule.Id) != k || (!all && rule.IsGoal != 1))
-            continue;
-        // The components as chosen, this network as the only goal, and "Результат".
-        GoalCount = 0;
-        inference::ChooseGoal(k);
-        const inference::TResultOutcome outcome = inference::EvaluateResult();
+using nlohmann::json;
 
-        TNearness nearness;
-        nearness.Id = rule.Id;
-        nearness.Network = rule.IsGoal == 1;
-        nearness.Missing = outcome.Missing;
-        nearness.Surplus = outcome.Surplus;
-        nearness.Distance = int(outcome.Missing.size() + outcome.Surplus.size());
-        nearness.Faulty = !outcome.Message.empty();
-        nearness.Messages = outcome.Messages();
-        list.push_back(std::move(nearness));
+int NearestCommand(TInput& input)
+{
+    const std::optional<std::vector<TChoice>> choices = ChoicesOf(input);
+    if (!choices)
+        return ExitUsage;
+    if (choices->empty())
+        return UsageError(input.Command, "no component chosen: choose with --component or --component-ids");
+
+    const std::vector<std::string> refusals = Choose(*choices);
+    const auto used = Selected.Used(SelCount);
+    const std::vector<std::int32_t> chosen(used.begin(), used.end());
+    const bool all = input.Args.All;
+    const std::vector<TNearness> list = Nearest(all);
+    const int status = refusals.empty() ? ExitOk : ExitFailed;
+    if (input.Args.Json) {
+        json nearest = json::array();
+        for (const TNearness& item : list) {
+            const int k = FactIndexOf(item.Id);
+            nearest.push_back({{"id", item.Id}, {"name", k != 0 ? json(kb::NameToUtf8(Facts[k].Name)) : json(nullptr)},
+                {"network", item.Network},
+                {"distance", item.Faulty ? json(nullptr) : json(item.Distance)}, {"missing", NamesJson(item.Missing)},
+                {"superfluous", NamesJson(item.Surplus)}, {"messages", item.Messages}});
+        }
+        OutJson({{"chosen", chosen}, {"messages", refusals}, {"nearest", nearest}});
+        return status;
     }
-    inference::EndConsultation();
-    // The networks that use the most of the choice first: fewer superfluous, then fewer
-    // missing, so that a small network that uses little of it does not come first.
-    std::stable_sort(list.begin(), list.end(), [](const TNearness& a, const TNearness& b) {
-        if (a.Faulty != b.Faulty)
-            return b.Faulty;
-        if (a.Faulty)
-            return false;
-        return std::pair(a.Surplus.size(), a.Missing.size()) < std::pair(b.Surplus.size(), b.Missing.size());
-    });
-    return list;
+    OutMessages(refusals);
+    for (const TNearness& item : list) {
+        std::string head = item.Network ? Title(item.Id) : Say("{1}, an assembly", {Title(item.Id)});
+        if (!item.Faulty)
+            head = SayN("{1}: {2} component off", "{1}: {2} components off", (unsigned long)(item.Distance),
+                {head, std::to_string(item.Distance)});
+        Out(head + "\n");
+        OutList("  ", HeadingMissing, item.Missing);
+        OutList("  ", HeadingSuperfluous, item.Surplus);
+        OutMessages(item.Messages, "  ");
+    }
+    if (list.empty())
+        Err(input.Path + ": " + (all ? Say("the base has no derived facts") : Say("the base has no networks")));
+    return status;
 }
 
 } // namespace kbtool

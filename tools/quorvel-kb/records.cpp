@@ -1,4 +1,5 @@
 #include "records.h"
+#include "messages.h"
 
 #include "files/savefile.h"
 
@@ -18,8 +19,8 @@ class EUnfinishedSave : public files::EInOutError {
 public:
     EUnfinishedSave(const std::string& path, const std::string& backup)
         : files::EInOutError(files::TIoCause::UnfinishedSave, 0, backup)
-        , Text(std::string(files::EInOutError::what()) + "; 'quorvel-kb restore " + path
-              + "' puts it back, or remove the backup to keep the file as it is")
+        , Text(Say("{1}; 'quorvel-kb restore {2}' puts it back, or remove the backup to keep the file as it is",
+              {files::EInOutError::what(), path}))
     {
     }
     const char* what() const noexcept override { return Text.c_str(); }
@@ -51,8 +52,8 @@ void LoadBase(const std::string& path)
 
 std::string TooLongText()
 {
-    return "the file goes on past " + std::to_string(MaxRecordsRead)
-        + " records, far more than any knowledge base holds; it is not read further";
+    return Say("the file goes on past {1} records, far more than any knowledge base holds; it is not read further",
+        {std::to_string(MaxRecordsRead)});
 }
 
 void WriteRecords(const std::string& path, const std::vector<kb::TKbRecord>& records)

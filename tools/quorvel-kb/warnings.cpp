@@ -53,13 +53,13 @@ public:
 
     std::vector<TProblem> Warnings;
 
-    void Warn(std::string kind, std::vector<std::int32_t> ids, std::string text)
+    void Warn(std::string kind, std::vector<std::int32_t> ids, std::string meaning, std::string text)
     {
-        Warnings.push_back({std::move(kind), std::move(ids), std::move(text), true});
+        Warnings.push_back({std::move(kind), std::move(ids), std::move(meaning), std::move(text), TLevel::Warning, {}});
     }
 
-    // One warning for the group: the text with {1} the group's titles and {2} the detail.
-    void WarnOfGroup(std::string kind, const std::vector<const TKbRecord*>& group, const char* text,
+    // One warning for the group: its titles, then the detail in parentheses when there is one.
+    void WarnOfGroup(std::string kind, const std::vector<const TKbRecord*>& group, std::string meaning,
         const std::string& detail = {})
     {
         std::vector<std::int32_t> ids;
@@ -68,7 +68,7 @@ public:
             ids.push_back(record->Id);
             titles += (titles.empty() ? "" : ", ") + Title(*record);
         }
-        Warn(std::move(kind), ids, Say(text, {titles, detail}));
+        Warn(std::move(kind), ids, std::move(meaning), detail.empty() ? titles : titles + " (" + detail + ")");
     }
 
     void Unused()
@@ -78,12 +78,12 @@ public:
                 continue;
             if (record->Count <= 0 && record->IsGoal == 0)
                 Warn("unused-component", {record->Id},
-                    Say("{1} is a component that no rule uses: no consultation makes anything of it", {Title(*record)}));
+                    Say("a component that no rule uses: no consultation makes anything of it"), Title(*record));
             else if (LoadsAsRule(*record) && record->IsGoal != 1)
                 Warn("unused-assembly", {record->Id},
-                    Say("{1} is an assembly that no rule uses, and not a network: no consultation answers with it but "
-                        "a goal-only one",
-                        {Title(*record)}));
+                    Say("an assembly that no rule uses, and not a network: only a consultation that chooses it as "
+                        "the goal answers with it"),
+                    Title(*record));
         }
     }
 
@@ -109,8 +109,8 @@ public:
             for (const std::int32_t part : parts)
                 titles += (titles.empty() ? "" : ", ") + TitleOf(part);
             WarnOfGroup("same-constituents", same,
-                N("{1} have the same constituents ({2}): a choice that gives one gives the others, and no answer "
-                  "tells them apart"),
+                Say("derived facts of the same constituents: a choice that gives one gives the others, and no answer "
+                    "tells them apart"),
                 titles);
         }
     }
@@ -127,9 +127,9 @@ public:
                     || !reported.insert(part).second)
                     continue;
                 Warn("network-in-network", {record->Id, part},
-                    Say("the network {1} has the network {2} among its constituents, so forward chaining stops at "
-                        "that one first: an assembly was probably meant",
-                        {Title(*record), Title(*inner->second)}));
+                    Say("a network among the constituents of a network: forward chaining stops at the inner one "
+                        "first, so an assembly was probably meant"),
+                    Say("{1} has {2} among its constituents", {Title(*record), Title(*inner->second)}));
             }
         }
     }
@@ -152,9 +152,9 @@ public:
             }
             if (ids.size() > 1)
                 Warn("repeated-constituent", ids,
-                    Say("{1} has {2}: components → network counts a constituent once, so a single one is enough "
-                        "there, while the hypothesis check counts every one",
-                        {Title(*record), repeats}));
+                    Say("a constituent repeated in a rule: finding a network from components needs it once, the "
+                        "hypothesis check as often as the rule has it"),
+                    Say("{1} has {2}", {Title(*record), repeats}));
         }
     }
 
@@ -177,8 +177,8 @@ public:
             if (!alike)
                 continue;
             WarnOfGroup("look-alike-names", same,
-                N("{1} read alike: they differ only in case, ё and е, blanks, or Latin letters that look like "
-                  "Cyrillic ones"));
+                Say("names that read alike: they differ only in case, ё and е, blanks, or Latin letters that look "
+                    "like Cyrillic ones"));
         }
     }
 
@@ -197,8 +197,8 @@ public:
                     (IsLatin(byte) ? latin : cyrillic) = true;
                 }
                 if (latin && cyrillic) {
-                    Warn("mixed-alphabets", {record->Id},
-                        Say("{1} mixes Latin and Cyrillic letters in the word «{2}»",
+                    Warn("mixed-alphabets", {record->Id}, Say("a word of Latin and Cyrillic letters"),
+                        Say("{1}: «{2}»",
                             {Title(*record), kb::EscapedName(TName::FromBytes(name.substr(from, to - from)))}));
                     break;
                 }
