@@ -17,13 +17,15 @@ struct TBaseCase {
 
 class SampleBaseTest : public WindowTest, public testing::WithParamInterface<TBaseCase> {};
 
-// The row as the list draws it: cut at the right with "…" to the room of its text.
-QString Shown(const platform::TListBox* list, int row)
+// The row as the list draws it once scrolled into view: cut at the right with "…" to
+// the room of its text.
+QString Shown(platform::TListBox* list, int row)
 {
+    list->scrollTo(list->model()->index(row, 0));
     return list->fontMetrics().elidedText(list->Item(row), Qt::ElideRight, list->TextRoom(row));
 }
 
-void ExpectRowsTellApart(const platform::TListBox* list, const char* title)
+void ExpectRowsTellApart(platform::TListBox* list, const char* title)
 {
     std::map<QString, int> first;
     for (int row = 0; row < list->Count(); ++row) {

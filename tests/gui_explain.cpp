@@ -195,20 +195,20 @@ TEST_F(ExplainWindowTest, AnEditMarksTheExplanationAsMadeBefore)
 TEST_F(ExplainWindowTest, TheBillGroupsTheAnswerAndCopiesAndSavesIt)
 {
     Load("office2026.dat");
-    Consult({}, 35);
+    Consult({}, 47);
     ChooseFromPopup(FmMain->lbneobh, FmMain->N10);
     ASSERT_NE(FmBill, nullptr);
     EXPECT_EQ(FmBill->windowTitle(), QStringLiteral("Спецификация"));
     EXPECT_FALSE(FmBill->isModal());
-    EXPECT_EQ(FmBill->ListBox1->Count(), 10);
-    EXPECT_TRUE(FmBill->ListBox1->Items().contains(QStringLiteral("Патч-корд Cat 6 — 13 шт.")));
+    EXPECT_EQ(FmBill->ListBox1->Count(), 16);
+    EXPECT_TRUE(FmBill->ListBox1->Items().contains(QStringLiteral("Патч-корд Cat 6A, 0,5 м — 7 шт.")));
     EXPECT_EQ(FmBill->Button1->text(), QStringLiteral("Копировать"));
     EXPECT_EQ(FmBill->Button2->text(), QStringLiteral("Сохранить…"));
 
     QTest::mouseClick(FmBill->Button1, Qt::LeftButton);
     const QStringList copied = QApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(copied.size(), 10);
-    EXPECT_TRUE(copied.contains(QStringLiteral("Патч-корд Cat 6\t16\t13"))) << copied.join('|').toStdString();
+    ASSERT_EQ(copied.size(), 16);
+    EXPECT_TRUE(copied.contains(QStringLiteral("Патч-корд Cat 6A, 0,5 м\t20\t7"))) << copied.join('|').toStdString();
 
     const TTempDir dir;
     Seam.FileAnswers = {Q(dir / "заказ")};
@@ -218,7 +218,7 @@ TEST_F(ExplainWindowTest, TheBillGroupsTheAnswerAndCopiesAndSavesIt)
     const std::string csv = ReadBytes(dir / "заказ.csv");
     EXPECT_EQ(csv, inference::BillCsv(*inference::Explanation()));
     EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_NE(csv.find("\r\nПатч-корд Cat 6;16;13\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("\r\nПатч-корд Cat 6A, 0,5 м;20;7\r\n"), std::string::npos);
 
     // Once more to the same name: the question, answered No, keeps the file.
     WriteBytes(dir / "заказ.csv", "old");
