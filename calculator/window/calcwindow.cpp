@@ -32,16 +32,7 @@ TCalcWindow::TCalcWindow(QWidget* parent)
         fill->setContentsMargins(0, 0, 0, 0);
         Pages->addTab(holder, QString::fromUtf8(title));
     }
-    Cable();
-    connect(Pages, &QTabWidget::currentChanged, this, [this](int index) {
-        switch (index) {
-        case 0: Cable(); break;
-        case 1: Poe(); break;
-        case 2: Ports(); break;
-        case 3: Ip(); break;
-        case 4: Ups(); break;
-        }
-    });
+    connect(Pages, &QTabWidget::currentChanged, this, &TCalcWindow::MakePage);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Pages);
     // Ctrl+Tab and Ctrl+Shift+Tab turn the page from any control, a result's text too.
@@ -52,6 +43,25 @@ TCalcWindow::TCalcWindow(QWidget* parent)
     resize(860, 600);
 }
 
+// The first page is made once the tabs have their size: made before, it would be laid
+// out first in the tab's size of before the window is shown, its results' text with it.
+void TCalcWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    MakePage(Pages->currentIndex());
+}
+
+void TCalcWindow::MakePage(int index)
+{
+    switch (index) {
+    case 0: Cable(); break;
+    case 1: Poe(); break;
+    case 2: Ports(); break;
+    case 3: Ip(); break;
+    case 4: Ups(); break;
+    }
+}
+
 template <typename T>
 T* TCalcWindow::Made(int index)
 {
@@ -59,10 +69,13 @@ T* TCalcWindow::Made(int index)
         QWidget* holder = Pages->widget(index);
         MadePages[index] = new T(holder);
         holder->layout()->addWidget(MadePages[index]);
-        // A page made for a tab already on the screen shows itself; one made before the
-        // window is shown comes up with it, and laying it out now would be done twice.
-        if (holder->isVisible())
+        // A page made for a tab already on the screen is given the tab's size before it
+        // shows itself, so that its results are laid out once, at that size; one made before
+        // the window is shown comes up with it.
+        if (holder->isVisible()) {
+            holder->layout()->activate();
             MadePages[index]->show();
+        }
     }
     return static_cast<T*>(MadePages[index]);
 }

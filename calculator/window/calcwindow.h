@@ -26,7 +26,11 @@ public:
     TIpPage* Ip();
     TUpsPage* Ups();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void MakePage(int index);
     // The page at index, made in its place on the tab if it is not there yet.
     template <typename T>
     T* Made(int index);

@@ -1,8 +1,12 @@
 #include "fields.h"
 
 #include <QEvent>
+#include <QStyleOptionComboBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace calcwindow {
 
@@ -91,13 +95,47 @@ void TEditField::SetCaption(const QString& caption)
         Message->setAccessibleName(caption + QStringLiteral(": ошибка"));
 }
 
+namespace {
+
+// A drop-down list sized by a length of 24 characters and room for an icon rather than by
+// measuring every item (the form widens it anyway), as a combo box told to adjust to its
+// minimum contents length would be, without the list's popup that telling it makes at once.
+class TLengthCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    QSize sizeHint() const override
+    {
+        if (!Hint.isValid()) {
+            const QFontMetrics metrics = fontMetrics();
+            QSize size(24 * metrics.horizontalAdvance(QLatin1Char('X')) + iconSize().width() + 4,
+                std::max(int(std::ceil(QFontMetricsF(metrics).height())), 14) + 2);
+            size.setHeight(std::max(size.height(), iconSize().height() + 2));
+            QStyleOptionComboBox option;
+            initStyleOption(&option);
+            Hint = style()->sizeFromContents(QStyle::CT_ComboBox, &option, size, this);
+        }
+        return Hint;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            Hint = QSize();
+        QComboBox::changeEvent(event);
+    }
+
+private:
+    mutable QSize Hint;
+};
+
+} // namespace
+
 QComboBox* AddCombo(QFormLayout* form, const QString& caption, const QStringList& items)
 {
-    auto* combo = new QComboBox(form->parentWidget());
+    auto* combo = new TLengthCombo(form->parentWidget());
     combo->addItems(items);
-    // Sized by a length rather than by measuring every item; the form widens it anyway.
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(24);
     combo->setAccessibleName(caption);
     auto* label = new QLabel(caption, form->parentWidget());
     label->setBuddy(combo);
@@ -214,12 +252,24 @@ bool TResultText::event(QEvent* event)
     return QLabel::event(event);
 }
 
+namespace {
+
+// What a result view scrolls: its size is that of its texts' lines of a few words, where
+// a widget would measure its whole text for that narrow width, a width nobody lays it out at.
+class TResultContent : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+};
+
+} // namespace
+
 TResultView::TResultView(QWidget* parent)
     : QScrollArea(parent)
 {
     // The scroll area asks its text's height for its own width only, where the page's
     // layouts would ask it for every width they try.
-    auto* content = new QWidget(this);
+    auto* content = new TResultContent(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     Verdict = new TResultText(content, QStringLiteral("Результат"));
