@@ -199,10 +199,25 @@ TEST_F(QuorvelKbTest, BuildWritesToStandardOutputAndToStreamsAsTheyAre)
     // A named pipe is written into and stays a pipe.
     const std::string fifo = Dir / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The pipe has its reader before the tool starts, which refuses a pipe that nobody
+    // reads; the test's own writer keeps the reader from seeing the end until the tool
+    // has exited.
+    const int readEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(readEnd, 0);
+    const int heldWriter = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(heldWriter, 0);
+    ASSERT_EQ(::fcntl(readEnd, F_SETFL, O_RDONLY), 0);
     std::string received;
-    std::thread reader([&] { received = ReadBytes(fifo); });
+    std::thread reader([&] {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(readEnd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+            received.append(buffer, std::size_t(std::max<ssize_t>(got, 0)));
+    });
     const TRun piped = Kb({"build", LanTxt, "-o", fifo});
+    ::close(heldWriter);
     reader.join();
+    ::close(readEnd);
     EXPECT_EQ(piped.Status, 0) << piped.Err;
     EXPECT_EQ(received, lan);
     struct stat st {};

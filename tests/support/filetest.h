@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -113,6 +114,8 @@ inline int RunInChild(const std::function<int()>& body, bool unprivileged)
 
 // A second account for a test run as root: made with useradd when the test starts and
 // removed with userdel at its end. An ordinary user gets none, and Reason says why.
+// A watcher outside the test's process tree removes the account once that process has
+// gone in whatever way (a crash, a kill at a time-out), and the test's end waits for it.
 class TSecondAccount {
 public:
     TSecondAccount()
@@ -122,11 +125,16 @@ public:
             return;
         }
         const std::string name = "qsave" + std::to_string(::getpid());
-        // Other test programs may be adding accounts at the same moment: /etc/passwd is
-        // then locked for a while.
         // One left by a test that was killed, under a process id used again.
         if (::getpwnam(name.c_str()))
             std::system(("userdel " + name + " >/dev/null 2>&1").c_str());
+        // Watched before it is made; useradd holds the watched pipe too, so that one that
+        // outlives a killed test is undone as well.
+        Watch(name);
+        if (Alive >= 0)
+            ::fcntl(Alive, F_SETFD, 0);
+        // Other test programs may be adding accounts at the same moment: /etc/passwd is
+        // then locked for a while.
         bool made = false;
         for (int attempt = 0; attempt < 50 && !made; ++attempt) {
             made = std::system(("useradd --no-create-home --shell /usr/sbin/nologin --user-group " + name
@@ -136,6 +144,8 @@ public:
             if (!made)
                 ::usleep(100000);
         }
+        if (Alive >= 0)
+            ::fcntl(Alive, F_SETFD, FD_CLOEXEC);
         const struct passwd* account = made ? ::getpwnam(name.c_str()) : nullptr;
         if (!account) {
             Reason = "useradd could not make a second account";
@@ -147,6 +157,19 @@ public:
     }
     ~TSecondAccount()
     {
+        // A forked child's copy leaves the account to the test.
+        if (::getpid() != Owner)
+            return;
+        if (Alive >= 0) {
+            ::close(Alive);
+            char end = 0;
+            ssize_t got = 0;
+            do
+                got = ::read(Done, &end, 1);
+            while (got > 0 || (got < 0 && errno == EINTR));
+            ::close(Done);
+            return;
+        }
         // As useradd, userdel finds /etc/passwd locked at times.
         for (int attempt = 0; attempt < 50 && !Name.empty(); ++attempt) {
             if (std::system(("userdel " + Name + " >/dev/null 2>&1").c_str()) == 0 || !::getpwnam(Name.c_str()))
@@ -175,4 +198,53 @@ public:
     std::string Reason;
     uid_t Uid = 0;
     gid_t Gid = 0;
+
+private:
+    // Starts a shell, in a session of its own, that waits until every copy of Alive is
+    // closed and then removes the account named name; it closes Done when it is through.
+    void Watch(const std::string& name)
+    {
+        int alive[2];
+        int done[2];
+        if (::pipe2(alive, O_CLOEXEC) != 0)
+            return;
+        if (::pipe2(done, O_CLOEXEC) != 0) {
+            ::close(alive[0]);
+            ::close(alive[1]);
+            return;
+        }
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const std::string script = "read _; i=0; while [ $i -lt 50 ] && getent passwd " + name
+            + " >/dev/null; do userdel " + name + " || sleep 0.1; i=$((i+1)); done";
+        std::fflush(nullptr);
+        const pid_t starter = ::fork();
+        if (starter == 0) {
+            // Only what is safe between fork and exec; the shell is nobody's child here.
+            ::setsid();
+            if (::fork() == 0) {
+                ::dup2(alive[0], STDIN_FILENO);
+                ::dup2(done[1], STDOUT_FILENO);
+                ::dup2(null, STDERR_FILENO);
+                ::execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            ::_exit(0);
+        }
+        ::close(alive[0]);
+        ::close(done[1]);
+        if (null >= 0)
+            ::close(null);
+        int status = 0;
+        if (starter < 0 || ::waitpid(starter, &status, 0) != starter) {
+            ::close(alive[1]);
+            ::close(done[0]);
+            return;
+        }
+        Alive = alive[1];
+        Done = done[0];
+    }
+
+    pid_t Owner = ::getpid();
+    int Alive = -1; // the watcher removes the account once this has no open copy left
+    int Done = -1;  // at its end once the watcher is through
 };
