@@ -216,6 +216,10 @@ INSTANTIATE_TEST_SUITE_P(Loads, UnfinishedLoadTest, testing::Bool(),
 // A file that another save holds is named in the message, at a save and at a load.
 TEST_F(BaseFileTest, AFileThatAnotherSaveHoldsIsNamed)
 {
+    // The wait is put back however the test ends, so that no later test runs without it.
+    struct TWaitBack {
+        ~TWaitBack() { files::savetest::LockWaitMs = 2000; }
+    } waitBack;
     files::savetest::LockWaitMs = 0;
     const std::string base = Dir / "base.dat";
     WriteOtherBase(base, 2);
@@ -247,7 +251,6 @@ TEST_F(BaseFileTest, AFileThatAnotherSaveHoldsIsNamed)
     };
     ChooseLoad();
     ::close(held);
-    files::savetest::LockWaitMs = 2000;
     EXPECT_EQ(Seam.Boxes,
         (std::vector<TBoxRequest>{LoadQuestion, ErrorBox(QStringLiteral("File being saved: ") + Q(base) + QStringLiteral("."))}));
     ExpectPreviousBase();
