@@ -53,6 +53,21 @@ std::string LocaleFolder()
 
 void StartMessages()
 {
+    // The locale that setlocale would take for LC_MESSAGES from the environment: for C, and
+    // for its UTF-8 form unless LANGUAGE asks for another language, nothing is translated,
+    // so the locale files are not read at all.
+    const char* named = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(variable); value != nullptr && value[0] != '\0') {
+            named = value;
+            break;
+        }
+    const char* asked = std::getenv("LANGUAGE");
+    if (named == nullptr || std::strcmp(named, "C") == 0 || std::strcmp(named, "POSIX") == 0
+        || (std::strncmp(named, "C.", 2) == 0 && (asked == nullptr || English(asked)))) {
+        Translating = false;
+        return;
+    }
     // LC_MESSAGES alone: numbers and the classes of characters stay the C locale's.
     const char* locale = std::setlocale(LC_MESSAGES, "");
     // As gettext chooses: nothing for the C locale, else LANGUAGE's list when it is set.
