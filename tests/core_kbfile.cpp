@@ -612,11 +612,7 @@ TEST_F(KbFileTest, SaveThatFailsPartWayLeavesTheOldFile)
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
                 return 2;
             const std::string error = IoErrorOf([&] { kb::SaveBaseFile(Dir / "base.dat"); });
-            if (error != "Disk full") {
-                std::fprintf(stderr, "the save gave \"%s\"\n", error.c_str());
-                return 1;
-            }
-            return 0;
+            return SaveGaveInChild(error, "Disk full");
         },
         false);
     EXPECT_EQ(status, 0);
@@ -655,11 +651,7 @@ TEST_F(KbFileTest, ReadOnlyFileIsNotReplaced)
             if (::access((Dir / "base.dat").c_str(), W_OK) == 0)
                 return PermissionsIgnored;
             const std::string error = IoErrorOf([&] { kb::SaveBaseFile(Dir / "base.dat"); });
-            if (error != "File access denied") {
-                std::fprintf(stderr, "the save gave \"%s\"\n", error.c_str());
-                return 1;
-            }
-            return 0;
+            return SaveGaveInChild(error, "File access denied");
         },
         true);
     EXPECT_CHILD_PASSED(status);

@@ -210,12 +210,7 @@ TEST(SaveAttributes, AnAttributeThatCannotBeCopiedKeepsTheFileInPlace)
     const struct stat before = StatOf(base);
     const int status = RunInChild(
         [&] {
-            const std::string got = Save(base, Records('n', 2));
-            if (got != "") {
-                std::fprintf(stderr, "the save gave \"%s\"\n", got.c_str());
-                return 1;
-            }
-            return 0;
+            return SaveGaveInChild(Save(base, Records('n', 2)), "");
         },
         true);
     EXPECT_CHILD_PASSED(status);
@@ -821,12 +816,7 @@ TEST(Lock, AReadLockInAFolderThatTakesNoFileRefusesTheSave)
             if (::access(folder.c_str(), W_OK) == 0)
                 return PermissionsIgnored;
             ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-            const std::string got = Save(base, Records('n', 1));
-            if (got != "File locked") {
-                std::fprintf(stderr, "the save gave \"%s\"\n", got.c_str());
-                return 1;
-            }
-            return 0;
+            return SaveGaveInChild(Save(base, Records('n', 1)), "File locked");
         },
         true);
     EXPECT_CHILD_PASSED(status);

@@ -274,12 +274,7 @@ TEST(LockFile, AnotherUsersLeftInAStickyFolderIsReported)
     ::chmod(shared.c_str(), 01777);
     const int status = RunInChild(
         [&] {
-            const std::string got = Save(base, Records('n', 1));
-            if (got != "File locked") {
-                std::fprintf(stderr, "the save gave \"%s\"\n", got.c_str());
-                return 1;
-            }
-            return 0;
+            return SaveGaveInChild(Save(base, Records('n', 1)), "File locked");
         },
         true);
     EXPECT_CHILD_PASSED(status);
@@ -462,12 +457,7 @@ TEST(BackupRoom, AFullBackupFolderIsDiskFull)
             const rlimit limit{200, 200};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             ::setenv("TMPDIR", "/nonexistent", 1);
-            const std::string got = Save(base, Records('n', 1));
-            if (got != "Disk full") {
-                std::fprintf(stderr, "the save gave \"%s\"\n", got.c_str());
-                return 1;
-            }
-            return 0;
+            return SaveGaveInChild(Save(base, Records('n', 1)), "Disk full");
         },
         true);
     EXPECT_CHILD_PASSED(status);

@@ -112,6 +112,16 @@ inline int RunInChild(const std::function<int()>& body, bool unprivileged)
         EXPECT_EQ(childStatus, 0) << "the child's report is on stderr";                  \
     } while (false)
 
+// A child's status for a save that gave got where want was expected: 0 when they match,
+// else 1 with what the save gave on stderr.
+inline int SaveGaveInChild(const std::string& got, const std::string& want)
+{
+    if (got == want)
+        return 0;
+    std::fprintf(stderr, "the save gave \"%s\"\n", got.c_str());
+    return 1;
+}
+
 // A second account for a test run as root: made with useradd when the test starts and
 // removed with userdel at its end. An ordinary user gets none, and Reason says why.
 // A watcher outside the test's process tree removes the account once that process has
