@@ -127,12 +127,6 @@ bool NoRoom(int error)
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-// A folder that takes no new files (or this user's new files).
-bool Refuses(int error)
-{
-    return error == EACCES || error == EPERM || error == EROFS;
-}
-
 // What a backup's name says of its file.
 std::string KeyOf(const struct stat& st, const std::string& target)
 {

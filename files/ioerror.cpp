@@ -32,6 +32,11 @@ TIoCause CauseOfErrno(int errorNumber)
     }
 }
 
+bool Refuses(int errorNumber)
+{
+    return errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
+}
+
 std::string IoErrorText(TIoCause cause, int errorNumber)
 {
     switch (cause) {

@@ -24,6 +24,9 @@ enum class TIoCause {
 // The cause that a Linux error number stands for.
 TIoCause CauseOfErrno(int errorNumber);
 
+// Whether an error number says that a folder takes no new files (or this user's new files).
+bool Refuses(int errorNumber);
+
 // The message for a cause, e.g. "File access denied" or "I/O error 22".
 std::string IoErrorText(TIoCause cause, int errorNumber);
 

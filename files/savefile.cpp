@@ -28,12 +28,6 @@ void Step(TSaveStep step)
         savetest::OnStep(step);
 }
 
-// A folder that takes no new files (or this user's new files).
-bool Refuses(int errorNumber)
-{
-    return errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
-}
-
 // SIGXFSZ ignored while any save runs, so that a write past the file-size limit fails
 // with EFBIG instead of killing the program; the disposition it had is put back when the
 // last save ends. Ignored dispositions are inherited across exec, so it is not left
