@@ -188,7 +188,7 @@ bool TLockFile::Acquire(int dirFd, const std::string& name, TDeadline deadline)
         if (error != EEXIST) {
             CloseFd(DirFd);
             // A folder that takes no new file (or has no room for one).
-            if (error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT) {
+            if (Refuses(error) || error == ENOSPC || error == EDQUOT) {
                 errno = error;
                 return false;
             }
