@@ -308,11 +308,9 @@ void TFmMain::ConnectEvents()
     connect(N8, &QAction::triggered, this, Guarded([this] { N8Click(N8); }));
     connect(N2, &QAction::triggered, this, Guarded([this] { N2Click(N2); }));
     connect(N3, &QAction::triggered, this, Guarded([this] { N3Click(N3); }));
-    connect(lbneobh, &TListBox::OnContextPopup, this,
-        Guarded([this](const QPoint& at) { lbneobhContextPopup(lbneobh, at); }));
-    connect(lbout, &TListBox::OnContextPopup, this, Guarded([this](const QPoint& at) { lboutContextPopup(lbout, at); }));
-    connect(lblish, &TListBox::OnContextPopup, this,
-        Guarded([this](const QPoint& at) { lblishContextPopup(lblish, at); }));
+    for (TListBox* list : {lbneobh, lbout, lblish})
+        connect(list, &TListBox::OnContextPopup, this,
+            Guarded([this, list](const QPoint& at) { AnswerListContextPopup(list, at); }));
     connect(N9, &QAction::triggered, this, Guarded([this] { N9Click(N9); }));
     connect(N10, &QAction::triggered, this, Guarded([this] { N10Click(N10); }));
 }
@@ -634,17 +632,8 @@ void TFmMain::N3Click(QObject* /*Sender*/)
     }
 }
 
-void TFmMain::lbneobhContextPopup(QObject* /*Sender*/, const QPoint& MousePos)
-{
-    PopupMenu1->popup(MousePos);
-}
-
-void TFmMain::lboutContextPopup(QObject* /*Sender*/, const QPoint& MousePos)
-{
-    PopupMenu1->popup(MousePos);
-}
-
-void TFmMain::lblishContextPopup(QObject* /*Sender*/, const QPoint& MousePos)
+// The three answer lists share one popup menu.
+void TFmMain::AnswerListContextPopup(QObject* /*Sender*/, const QPoint& MousePos)
 {
     PopupMenu1->popup(MousePos);
 }
