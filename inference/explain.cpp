@@ -506,22 +506,28 @@ std::string BillName(const TExplanation& explanation, std::int32_t id)
     return name != nullptr ? kb::NameToUtf8(*name) : std::to_string(id);
 }
 
-std::string BillTabs(const TExplanation& explanation)
+namespace {
+
+// The bill's rows after text, the name made safe by cell, the columns split by separator.
+std::string BillRows(const TExplanation& explanation, std::string text, std::string (*cell)(const std::string&),
+    const char* separator)
 {
-    std::string text;
     for (const TCount& row : BillOfMaterials(explanation))
-        text += TabCell(BillName(explanation, row.Id)) + "\t" + std::to_string(row.Id) + "\t"
+        text += cell(BillName(explanation, row.Id)) + separator + std::to_string(row.Id) + separator
             + std::to_string(row.Count) + "\r\n";
     return text;
 }
 
+} // namespace
+
+std::string BillTabs(const TExplanation& explanation)
+{
+    return BillRows(explanation, {}, TabCell, "\t");
+}
+
 std::string BillCsv(const TExplanation& explanation)
 {
-    std::string text = "\xEF\xBB\xBF" "Наименование;Id;Количество\r\n";
-    for (const TCount& row : BillOfMaterials(explanation))
-        text += CsvField(BillName(explanation, row.Id)) + ";" + std::to_string(row.Id) + ";"
-            + std::to_string(row.Count) + "\r\n";
-    return text;
+    return BillRows(explanation, "\xEF\xBB\xBF" "Наименование;Id;Количество\r\n", CsvField, ";");
 }
 
 namespace {
