@@ -308,9 +308,11 @@ void TFmMain::ConnectEvents()
     connect(N8, &QAction::triggered, this, Guarded([this] { N8Click(N8); }));
     connect(N2, &QAction::triggered, this, Guarded([this] { N2Click(N2); }));
     connect(N3, &QAction::triggered, this, Guarded([this] { N3Click(N3); }));
-    for (TListBox* list : {lbneobh, lbout, lblish})
-        connect(list, &TListBox::OnContextPopup, this,
-            Guarded([this, list](const QPoint& at) { AnswerListContextPopup(list, at); }));
+    connect(lbneobh, &TListBox::OnContextPopup, this,
+        Guarded([this](const QPoint& at) { lbneobhContextPopup(lbneobh, at); }));
+    connect(lbout, &TListBox::OnContextPopup, this, Guarded([this](const QPoint& at) { lboutContextPopup(lbout, at); }));
+    connect(lblish, &TListBox::OnContextPopup, this,
+        Guarded([this](const QPoint& at) { lblishContextPopup(lblish, at); }));
     connect(N9, &QAction::triggered, this, Guarded([this] { N9Click(N9); }));
     connect(N10, &QAction::triggered, this, Guarded([this] { N10Click(N10); }));
 }
@@ -632,8 +634,17 @@ void TFmMain::N3Click(QObject* /*Sender*/)
     }
 }
 
-// The three answer lists share one popup menu.
-void TFmMain::AnswerListContextPopup(QObject* /*Sender*/, const QPoint& MousePos)
+void TFmMain::lbneobhContextPopup(QObject* /*Sender*/, const QPoint& MousePos)
+{
+    PopupMenu1->popup(MousePos);
+}
+
+void TFmMain::lboutContextPopup(QObject* /*Sender*/, const QPoint& MousePos)
+{
+    PopupMenu1->popup(MousePos);
+}
+
+void TFmMain::lblishContextPopup(QObject* /*Sender*/, const QPoint& MousePos)
 {
     PopupMenu1->popup(MousePos);
 }

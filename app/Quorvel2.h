@@ -91,7 +91,9 @@ public:
     void N8Click(QObject* Sender);
     void N2Click(QObject* Sender);
     void N3Click(QObject* Sender);
-    void AnswerListContextPopup(QObject* Sender, const QPoint& MousePos);
+    void lbneobhContextPopup(QObject* Sender, const QPoint& MousePos);
+    void lboutContextPopup(QObject* Sender, const QPoint& MousePos);
+    void lblishContextPopup(QObject* Sender, const QPoint& MousePos);
     void N9Click(QObject* Sender);
     void N10Click(QObject* Sender);
 
