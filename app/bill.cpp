@@ -36,13 +36,11 @@ QString Heading(const inference::TExplanation* explanation, bool empty)
         return QString::fromUtf8(inference::RussianWords.None);
     if (empty)
         return QStringLiteral("В ответе нет компонентов для заказа.");
+    const std::int32_t network = explanation->Goals.front();
+    const QString title = QString::fromStdString(inference::WindowTitle(network, inference::NameIn(*explanation, network)));
     if (explanation->Kind == inference::TConsultKind::Hypothesis)
-        return QStringLiteral("Недостающие компоненты сети %1:")
-            .arg(QString::fromStdString(inference::WindowTitle(explanation->Goals.front(),
-                inference::NameIn(*explanation, explanation->Goals.front()))));
-    return QStringLiteral("Компоненты сети %1:")
-        .arg(QString::fromStdString(
-            inference::WindowTitle(explanation->Goals.front(), inference::NameIn(*explanation, explanation->Goals.front()))));
+        return QStringLiteral("Недостающие компоненты сети %1:").arg(title);
+    return QStringLiteral("Компоненты сети %1:").arg(title);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 namespace inference {
 
@@ -79,50 +80,31 @@ void NoteStep(void* context, TStep step, std::int32_t subject)
     }
 }
 
-// The tables that working out the nearest networks runs the evaluation on, put back
-// afterwards: the account may be made after the consultation has ended, and the
-// editor's picks, which ending a consultation counts as none, stay as they were.
+// The tables that working out the nearest networks runs the evaluation on.
+auto Tables()
+{
+    return std::tie(Selected, SelCount, Known, KnownCount, Goals, GoalCount, Needed, NeedCount, Found, FoundId,
+        ChainFault, FaultId, PickCount);
+}
+
+template <typename... T>
+std::tuple<T...> Copied(const std::tuple<T&...>& tables)
+{
+    return tables;
+}
+
+// The tables kept and put back afterwards: the account may be made after the
+// consultation has ended, and the editor's picks, which ending a consultation counts as
+// none, stay as they were.
 class TTablesKept {
 public:
-    TTablesKept()
-        : Selected_(Selected), SelCount_(SelCount), Known_(Known), KnownCount_(KnownCount), Goals_(Goals),
-          GoalCount_(GoalCount), Needed_(Needed), NeedCount_(NeedCount), Found_(Found), FoundId_(FoundId),
-          ChainFault_(ChainFault), FaultId_(FaultId), PickCount_(PickCount)
-    {
-    }
-    ~TTablesKept()
-    {
-        Selected = Selected_;
-        SelCount = SelCount_;
-        Known = Known_;
-        KnownCount = KnownCount_;
-        Goals = Goals_;
-        GoalCount = GoalCount_;
-        Needed = Needed_;
-        NeedCount = NeedCount_;
-        Found = Found_;
-        FoundId = FoundId_;
-        ChainFault = ChainFault_;
-        FaultId = FaultId_;
-        PickCount = PickCount_;
-    }
+    TTablesKept() : Kept_(Copied(Tables())) {}
+    ~TTablesKept() { Tables() = Kept_; }
     TTablesKept(const TTablesKept&) = delete;
     TTablesKept& operator=(const TTablesKept&) = delete;
 
 private:
-    decltype(::Selected) Selected_;
-    std::int32_t SelCount_;
-    decltype(::Known) Known_;
-    std::int32_t KnownCount_;
-    decltype(::Goals) Goals_;
-    std::int32_t GoalCount_;
-    decltype(::Needed) Needed_;
-    std::int32_t NeedCount_;
-    std::int32_t Found_;
-    std::int32_t FoundId_;
-    TChainFault ChainFault_;
-    std::int32_t FaultId_;
-    std::int32_t PickCount_;
+    decltype(Copied(Tables())) Kept_;
 };
 
 bool Contains(const std::vector<std::int32_t>& ids, std::int32_t id)
@@ -524,22 +506,28 @@ std::string BillName(const TExplanation& explanation, std::int32_t id)
     return name != nullptr ? kb::NameToUtf8(*name) : std::to_string(id);
 }
 
-std::string BillTabs(const TExplanation& explanation)
+namespace {
+
+// The bill's rows after text, the name made safe by cell, the columns split by separator.
+std::string BillRows(const TExplanation& explanation, std::string text, std::string (*cell)(const std::string&),
+    const char* separator)
 {
-    std::string text;
     for (const TCount& row : BillOfMaterials(explanation))
-        text += TabCell(BillName(explanation, row.Id)) + "\t" + std::to_string(row.Id) + "\t"
+        text += cell(BillName(explanation, row.Id)) + separator + std::to_string(row.Id) + separator
             + std::to_string(row.Count) + "\r\n";
     return text;
 }
 
+} // namespace
+
+std::string BillTabs(const TExplanation& explanation)
+{
+    return BillRows(explanation, {}, TabCell, "\t");
+}
+
 std::string BillCsv(const TExplanation& explanation)
 {
-    std::string text = "\xEF\xBB\xBF" "Наименование;Id;Количество\r\n";
-    for (const TCount& row : BillOfMaterials(explanation))
-        text += CsvField(BillName(explanation, row.Id)) + ";" + std::to_string(row.Id) + ";"
-            + std::to_string(row.Count) + "\r\n";
-    return text;
+    return BillRows(explanation, "\xEF\xBB\xBF" "Наименование;Id;Количество\r\n", CsvField, ";");
 }
 
 namespace {
