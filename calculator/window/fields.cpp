@@ -312,6 +312,7 @@ void TResultView::ShowIncomplete()
 {
     Verdict->SetText(QStringLiteral("Исправьте поля, отмеченные сообщением, — тогда появится результат."));
     How->SetText(QString());
+    ShowDetails(QString());
 }
 
 } // namespace calcwindow

@@ -86,7 +86,7 @@ class TResultView : public QScrollArea {
 public:
     explicit TResultView(QWidget* parent);
     void Show(const std::string& verdict, const std::vector<std::string>& how);
-    // When a field will not do: no result until it is mended.
+    // When a field will not do: no result, and no details, until it is mended.
     void ShowIncomplete();
     // Details shown between the verdict and how it was obtained (empty: none).
     void ShowDetails(const QString& details);

@@ -66,7 +66,6 @@ void TPoePage::Recompute()
     const TField ports = Ports.Whole(0, 1000);
     if (!ok || !budget.Ok || !ports.Ok) {
         Result->ShowIncomplete();
-        Result->ShowDetails(QString());
         return;
     }
     const TPoeCheck check = CheckPoe(devices, {budget.Value, int(ports.Value), PortType->currentIndex() + 1});

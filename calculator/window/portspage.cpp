@@ -34,7 +34,6 @@ void TPortsPage::Recompute()
         Uplinks.Show("Каскадных портов должно быть меньше, чем портов в коммутаторе: иначе устройствам не останется ни одного.");
     }
     if (!devices.Ok || !ports.Ok || !uplinks.Ok || !reserve.Ok) {
-        Result->ShowDetails(QString());
         Result->ShowIncomplete();
         return;
     }
