@@ -18,15 +18,6 @@ namespace {
 
 const std::string Source = QUORVEL_SOURCE_DIR;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The lines of the first fenced block after the first line of the guide that holds text.
 std::vector<std::string> BlockAfter(const std::string& text)
 {

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <string>
 #include <sys/wait.h>
@@ -110,4 +111,14 @@ inline TRun Kb(const std::vector<std::string>& args, const std::string& outputFi
     TRunOptions options;
     options.OutputFile = outputFile;
     return Kb(args, options);
+}
+
+// The lines of a run's output, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
